@@ -1,0 +1,82 @@
+// digitflip: the digits of a number from 0 to 99999, highest place first,
+// and the number with its digits reversed.
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+enum class read_result { ok, not_number, out_of_range, end };
+
+// Reads the next whitespace-separated word as a decimal integer from 0 to
+// 99999. A decimal integer of any other size is out_of_range; a word that is
+// no decimal integer at all is not_number.
+read_result read_number(int& value) {
+  int c = std::getchar();
+  while (c != EOF && std::isspace(c)) c = std::getchar();
+  if (c == EOF) return read_result::end;
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = std::getchar();
+  }
+  bool digits = false, valid = true, large = false;
+  int magnitude = 0;
+  for (; c != EOF && !std::isspace(c); c = std::getchar()) {
+    if (c < '0' || c > '9') {
+      valid = false;
+    } else if (valid && !large) {
+      digits = true;
+      magnitude = magnitude * 10 + (c - '0');
+      if (magnitude > 99999) large = true;
+    }
+  }
+  if (!valid || !digits) return read_result::not_number;
+  if (large || (negative && magnitude != 0)) return read_result::out_of_range;
+  value = magnitude;
+  return read_result::ok;
+}
+
+}  // namespace
+
+int main() {
+  int num = 0;
+  std::printf("please input the number\n");
+  const read_result got = read_number(num);
+  if (got == read_result::end) {
+    std::printf("Input ended before a number was read.\n");
+    return 0;
+  }
+  if (got == read_result::not_number) {
+    std::printf("Invalid input: a whole number is expected.\n");
+    return 0;
+  }
+  if (got == read_result::out_of_range) {
+    std::printf("please input a postive integer below 100000\n");
+    return 0;
+  }
+
+  const int wan = num / 10000;
+  const int qian = num / 1000 - wan * 10;
+  const int bai = num / 100 - qian * 10 - wan * 100;
+  const int shi = num / 10 - bai * 10 - qian * 100 - wan * 1000;
+  const int ge = num % 10;
+
+  if (wan != 0) {
+    std::printf("the numbers is %d , %d , %d , %d and %d\n", wan, qian, bai, shi, ge);
+    num = ge * 10000 + shi * 1000 + bai * 100 + qian * 10 + wan;
+  } else if (qian != 0) {
+    std::printf("the numbers is %d , %d , %d and %d\n", qian, bai, shi, ge);
+    num = ge * 1000 + shi * 100 + bai * 10 + qian;
+  } else if (bai != 0) {
+    std::printf("the numbers is %d , %d and %d\n", bai, shi, ge);
+    num = ge * 100 + shi * 10 + bai;
+  } else if (shi != 0) {
+    std::printf("the numbers is %d and %d\n", shi, ge);
+    num = ge * 10 + shi;
+  } else {
+    std::printf("the number is %d\n", ge);
+    num = ge;
+  }
+  std::printf("the inverted order of the number is %d\n", num);
+  return 0;
+}

@@ -1,0 +1,54 @@
+// quadroot: the real roots of a*x*x + b*x + c = 0 to two decimal places.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+enum class read_result { ok, not_number, end };
+
+// Reads the next whitespace-separated word and converts the whole of it to a
+// real number, accepting what the "%lf" conversion accepts.
+read_result read_real(double& value) {
+  int c = std::getchar();
+  while (c != EOF && std::isspace(c)) c = std::getchar();
+  if (c == EOF) return read_result::end;
+  std::string word;
+  for (; c != EOF && !std::isspace(c); c = std::getchar()) word.push_back(static_cast<char>(c));
+  char* end = nullptr;
+  const double parsed = std::strtod(word.c_str(), &end);
+  if (end != word.c_str() + word.size()) return read_result::not_number;
+  value = parsed;
+  return read_result::ok;
+}
+
+}  // namespace
+
+int main() {
+  double a = 0, b = 0, c = 0;
+  std::printf("please input the coefficient of the equation\n");
+  read_result got = read_real(a);
+  if (got == read_result::ok) got = read_real(b);
+  if (got == read_result::ok) got = read_real(c);
+  if (got == read_result::end) {
+    std::printf("Input ended before three coefficients were read.\n");
+    return 0;
+  }
+  if (got == read_result::not_number) {
+    std::printf("Invalid input: each coefficient must be a number.\n");
+    return 0;
+  }
+
+  const double disc = b * b - 4 * a * c;
+  if (disc < 0) {
+    std::printf("the equation has no real roots");
+    return 0;
+  }
+  // a = 0 is not special: the division follows the IEEE rules.
+  const double x1 = (-b - std::sqrt(disc)) / (2 * a);
+  const double x2 = (std::sqrt(disc) + -b) / (2 * a);
+  std::printf("Answer:\n\nx1 = %.2lf\nx2 = %.2lf\n", x1, x2);
+  return 0;
+}

@@ -1,0 +1,69 @@
+// repsum: Sn = a + aa + aaa + ... for a digit a and a count of n terms,
+// printed exactly however many digits it has.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "sum.hpp"
+
+namespace {
+
+enum class read_result { ok, not_number, end };
+
+// Reads the next whitespace-separated word and converts it to a 32-bit
+// integer. A word that is not a plain decimal integer, or one outside the
+// 32-bit range, is consumed and reported as not_number.
+read_result read_int(int& value) {
+  int c = std::getchar();
+  while (c != EOF && std::isspace(c)) c = std::getchar();
+  if (c == EOF) return read_result::end;
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = std::getchar();
+  }
+  bool digits = false, valid = true;
+  std::int64_t magnitude = 0;
+  for (; c != EOF && !std::isspace(c); c = std::getchar()) {
+    if (c < '0' || c > '9') {
+      valid = false;
+    } else if (valid) {
+      digits = true;
+      magnitude = magnitude * 10 + (c - '0');
+      if (magnitude > 2147483648LL) valid = false;
+    }
+  }
+  if (!valid || !digits || (!negative && magnitude > 2147483647LL)) return read_result::not_number;
+  value = static_cast<int>(negative ? -magnitude : magnitude);
+  return read_result::ok;
+}
+
+}  // namespace
+
+int main() {
+  int a = 0, n = 0;
+  bool again = false;
+  do {
+    again = false;
+    std::printf("please input a number a and a number n\n");
+    read_result got = read_int(a);
+    if (got == read_result::ok) got = read_int(n);
+    if (got == read_result::end) {
+      std::printf("Input ended before a and n were read.\n");
+      return 0;
+    }
+    if (got == read_result::not_number) {
+      std::printf("Invalid input: a and n must be whole numbers.\n");
+      again = true;
+    } else if (a < 0 || a > 9) {
+      std::printf("\n\nplease input a number between 0 and 9\n");
+      again = true;
+    } else if (n > max_terms) {
+      std::printf("n must not be greater than %d.\n", max_terms);
+      again = true;
+    }
+  } while (again);
+  std::printf("Sn = %s", repeated_digit_sum(a, n).c_str());
+  return 0;
+}

@@ -1,0 +1,64 @@
+// Runs a built program the way a user meets it: given standard-input bytes,
+// in a scratch directory, under a time limit. Every run also checks that the
+// program exited with status 0 and wrote nothing to standard error.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace suite {
+
+struct Result {
+  int status = -1;   // exit status; 128 + signal number when killed
+  bool timed_out = false;
+  std::string out;   // standard output, as bytes
+  std::string err;   // standard error, as bytes
+};
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  // Writes or reads a file inside the directory, byte for byte.
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Time limits are in milliseconds. (<chrono> is kept out of this header: its
+// text cannot be compiled into GBK.)
+inline constexpr int default_limit_ms = 60000;
+
+// Runs `exe` with no arguments in `dir`, feeding it `input` on standard
+// input. Adds a test failure unless the program ends within `limit` with
+// exit status 0 and an empty standard error.
+Result run(const std::string& exe, const std::string& input, const Scratch& dir,
+           int limit_ms = default_limit_ms);
+
+// The same in a scratch directory of its own.
+Result run(const std::string& exe, const std::string& input,
+           int limit_ms = default_limit_ms);
+
+// Runs `argv` (argv[0] a path) with `input` and returns what it did,
+// checking nothing: for tools that are not the programs under test.
+Result run_command(const std::vector<std::string>& argv, const std::string& input,
+                   const std::filesystem::path& cwd,
+                   int limit_ms = default_limit_ms);
+
+// Reads or writes a whole file, byte for byte.
+std::string read_file(const std::filesystem::path& file);
+void write_file(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace suite
