@@ -11,12 +11,20 @@ namespace {
 
 enum class read_result { ok, not_number, end };
 
+// Drops what is left of the current input line.
+void skip_line() {
+  int c = std::getchar();
+  while (c != EOF && c != '\n') c = std::getchar();
+}
+
 // Reads the next whitespace-separated word and converts it to a 32-bit
 // integer. A word that is not a plain decimal integer, or one outside the
-// 32-bit range, is consumed and reported as not_number.
-read_result read_int(int& value) {
+// 32-bit range, is consumed and reported as not_number. The character that
+// ended the word (whitespace or EOF) is consumed too and left in `stop`.
+read_result read_int(int& value, int& stop) {
   int c = std::getchar();
   while (c != EOF && std::isspace(c)) c = std::getchar();
+  stop = c;
   if (c == EOF) return read_result::end;
   bool negative = false;
   if (c == '+' || c == '-') {
@@ -34,6 +42,7 @@ read_result read_int(int& value) {
       if (magnitude > 2147483648LL) valid = false;
     }
   }
+  stop = c;
   if (!valid || !digits || (!negative && magnitude > 2147483647LL)) return read_result::not_number;
   value = static_cast<int>(negative ? -magnitude : magnitude);
   return read_result::ok;
@@ -47,14 +56,16 @@ int main() {
   do {
     again = false;
     std::printf("please input a number a and a number n\n");
-    read_result got = read_int(a);
-    if (got == read_result::ok) got = read_int(n);
+    int last = EOF;
+    read_result got = read_int(a, last);
+    if (got == read_result::ok) got = read_int(n, last);
     if (got == read_result::end) {
       std::printf("Input ended before a and n were read.\n");
       return 0;
     }
     if (got == read_result::not_number) {
       std::printf("Invalid input: a and n must be whole numbers.\n");
+      if (last != '\n' && last != EOF) skip_line();
       again = true;
     } else if (a < 0 || a > 9) {
       std::printf("\n\nplease input a number between 0 and 9\n");
