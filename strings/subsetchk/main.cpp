@@ -1,0 +1,75 @@
+// subsetchk: tells whether the word s2 occurs in the word s1 as an unbroken
+// run of characters.
+#include <cstdio>
+
+namespace {
+
+constexpr int max_len = 100;
+
+enum class read_result { ok, too_long, end };
+
+// The white space that ends a word: blank, tab, line break, vertical tab,
+// form feed and carriage return. Every other byte belongs to a word.
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads the next whitespace-separated word into str (max_len + 1 bytes,
+// zero-terminated) and stores its length. A word of more than max_len
+// characters is too_long; an input holding no further word is end. A zero
+// byte is kept as a character of the word, so the length is counted here
+// and not from the terminator.
+read_result read_word(char* str, int& len) {
+  int c = getc_unlocked(stdin);
+  while (c != EOF && is_space(c)) c = getc_unlocked(stdin);
+  if (c == EOF) return read_result::end;
+  len = 0;
+  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) {
+    if (len == max_len) return read_result::too_long;
+    str[len++] = static_cast<char>(c);
+  }
+  str[len] = '\0';
+  return read_result::ok;
+}
+
+// Reads one word and reports what went wrong with it, if anything.
+bool get_word(char* str, int& len, const char* name) {
+  const read_result got = read_word(str, len);
+  if (got == read_result::end) {
+    std::printf("Input ended before %s was read.\n", name);
+    return false;
+  }
+  if (got == read_result::too_long) {
+    std::printf("%s is too long: at most %d characters are allowed.\n", name, max_len);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  char str1[max_len + 1] = {};
+  char str2[max_len + 1] = {};
+  int len1 = 0, len2 = 0;
+  std::printf("Please input string s1:\n");
+  if (!get_word(str1, len1, "s1")) return 0;
+  std::printf("Please input string s2:\n");
+  if (!get_word(str2, len2, "s2")) return 0;
+
+  if (len1 < len2) {
+    std::printf("s2 is not s1's subset\n");
+    return 0;
+  }
+  bool found = false;
+  for (int i = 0; i <= len1 - len2; ++i) {
+    if (str1[i] != str2[0]) continue;
+    int j = 1;
+    while (j < len2 && str1[i + j] == str2[j]) ++j;
+    if (j == len2) {
+      std::printf("s2 is s1's subset\n");
+      found = true;
+      break;
+    }
+  }
+  if (!found) std::printf("s2 is not s1's subset\n");
+  return 0;
+}
