@@ -1,0 +1,180 @@
+// randsort: the sorting and printing functions on fixed arrays, and whole
+// runs checked by their layout, since the numbers come from the time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "randsort/numbers.hpp"
+#include "runner.hpp"
+
+namespace {
+
+const std::string prompt = "Please input how many numbers do you want to sort:\n";
+const std::string sorted_heading = "The sorted numbers numbers are:\n";
+
+// What print_numbers writes for the given values, captured in memory.
+std::string printed(const std::vector<int>& values) {
+  char* buf = nullptr;
+  std::size_t len = 0;
+  std::FILE* out = open_memstream(&buf, &len);
+  print_numbers(values.data(), static_cast<int>(values.size()), out);
+  std::fclose(out);
+  std::string text(buf, len);
+  std::free(buf);
+  return text;
+}
+
+TEST(RandsortSort, OrdersLargestFirstKeepingEqualValuesTogether) {
+  const struct {
+    std::vector<int> in, out;
+  } cases[] = {
+      {{}, {}},
+      {{5}, {5}},
+      {{7, 999, 7}, {999, 7, 7}},
+      {{1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}},
+      {{5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}},
+      {{0, 0, 0}, {0, 0, 0}},
+      {{3, -1, 0, -7, 3, 12}, {12, 3, 3, 0, -1, -7}},
+      {{2, 9, 4, 9, 1, 0, 9, 4, 8, 3, 5}, {9, 9, 9, 8, 5, 4, 4, 3, 2, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> v = c.in;
+    sort_descending(v.data(), static_cast<int>(v.size()));
+    EXPECT_EQ(v, c.out);
+  }
+}
+
+TEST(RandsortSort, TouchesNothingBeyondTheCountNorForACountBelowTwo) {
+  std::vector<int> v = {1, 2, 3, 4, 5};
+  sort_descending(v.data(), 3);
+  EXPECT_EQ(v, (std::vector<int>{3, 2, 1, 4, 5}));
+  for (int n : {1, 0, -4}) {
+    std::vector<int> w = {1, 2, 3};
+    sort_descending(w.data(), n);
+    EXPECT_EQ(w, (std::vector<int>{1, 2, 3})) << "count " << n;
+  }
+}
+
+TEST(RandsortPrint, PrintsTenFieldsOfFiveToALineThenOneMoreLineBreak) {
+  std::vector<int> ten(10), eleven(11);
+  for (int i = 0; i < 11; ++i) eleven[static_cast<std::size_t>(i)] = i * 100;
+  std::copy_n(eleven.begin(), 10, ten.begin());
+  const std::string line = "0    100  200  300  400  500  600  700  800  900  \n";
+  EXPECT_EQ(printed({}), "\n");
+  EXPECT_EQ(printed({7, 999, 0}), "7    999  0    \n");
+  EXPECT_EQ(printed(ten), line + "\n");
+  EXPECT_EQ(printed(eleven), line + "1000 \n");
+  char* buf = nullptr;
+  std::size_t len = 0;
+  std::FILE* out = open_memstream(&buf, &len);
+  print_numbers(ten.data(), -3, out);
+  std::fclose(out);
+  EXPECT_EQ(std::string(buf, len), "\n");
+  std::free(buf);
+}
+
+TEST(RandsortFill, SetsExactlyTheCountOfValuesInRange) {
+  std::vector<int> v(502, -1);
+  fill_random(v.data(), 500);
+  for (std::size_t i = 0; i < 500; ++i) {
+    EXPECT_GE(v[i], 0);
+    EXPECT_LE(v[i], 999);
+  }
+  EXPECT_EQ(v[500], -1);
+  EXPECT_EQ(v[501], -1);
+  // Five hundred draws are not all the same value.
+  EXPECT_NE(std::count(v.begin(), v.begin() + 500, v[0]), 500);
+}
+
+// Reads a list of n values in the program's layout from out at pos, checks
+// the layout byte for byte and the range of every value, and moves pos past
+// the list.
+std::vector<int> take_list(const std::string& out, std::size_t& pos, int n) {
+  const std::size_t start = pos;
+  std::vector<int> values;
+  for (int i = 0; i < n; ++i) {
+    int value = 0, digits = 0;
+    while (digits < 5 && pos + static_cast<std::size_t>(digits) < out.size() &&
+           out[pos + static_cast<std::size_t>(digits)] >= '0' &&
+           out[pos + static_cast<std::size_t>(digits)] <= '9') {
+      value = value * 10 + (out[pos + static_cast<std::size_t>(digits)] - '0');
+      ++digits;
+    }
+    EXPECT_TRUE(digits >= 1 && digits <= 3) << "field " << i << " at " << pos;
+    EXPECT_LE(value, 999);
+    values.push_back(value);
+    pos += 5;
+    if ((i + 1) % 10 == 0) ++pos;
+  }
+  ++pos;
+  EXPECT_EQ(out.substr(start, pos - start), printed(values));
+  return values;
+}
+
+TEST(RandsortRun, CountsBelowOneGiveEmptyListsAndShowTheCountAsTyped) {
+  for (const char* count : {"0", "-3", "-2147483648"}) {
+    EXPECT_EQ(suite::run(EXE_randsort, std::string(count) + "\n").out,
+              prompt + "The " + count + " numbers are:\n\n" + sorted_heading + "\n");
+  }
+}
+
+TEST(RandsortRun, PrintsTheNumbersThenTheSameNumbersLargestFirst) {
+  for (int n : {1, 10, 25, 100}) {
+    const std::string out = suite::run(EXE_randsort, std::to_string(n) + "\n").out;
+    const std::string heading = "The " + std::to_string(n) + " numbers are:\n";
+    ASSERT_EQ(out.substr(0, prompt.size() + heading.size()), prompt + heading);
+    std::size_t pos = prompt.size() + heading.size();
+    std::vector<int> drawn = take_list(out, pos, n);
+    ASSERT_EQ(out.substr(pos, sorted_heading.size()), sorted_heading) << "count " << n;
+    pos += sorted_heading.size();
+    const std::vector<int> sorted = take_list(out, pos, n);
+    EXPECT_EQ(pos, out.size()) << "count " << n;
+    std::sort(drawn.begin(), drawn.end(), std::greater<int>());
+    EXPECT_EQ(sorted, drawn) << "count " << n;
+  }
+}
+
+TEST(RandsortRun, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
+  const std::string out = suite::run(EXE_randsort, "25\n").out;
+  std::vector<std::string> lines;
+  for (std::size_t from = 0, to; (to = out.find('\n', from)) != std::string::npos; from = to + 1)
+    lines.push_back(out.substr(from, to - from));
+  const std::vector<std::size_t> widths = {50, 50, 25};
+  ASSERT_EQ(lines.size(), 9u);
+  for (std::size_t list : {2u, 6u}) {
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[list + k].size(), widths[k]);
+  }
+  const std::string ten = suite::run(EXE_randsort, "10\n").out;
+  const std::size_t first = ten.find("are:\n") + 5;
+  EXPECT_EQ(ten.substr(first + 50, 2), "\n\n");
+  EXPECT_EQ(ten.substr(ten.size() - 2), "\n\n");
+}
+
+// A count whose array cannot be had ends with one message. The program runs
+// with its memory held to 1 GiB, so 8 GB of numbers cannot be allocated.
+TEST(RandsortRun, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
+  suite::Scratch dir;
+  for (const char* count : {"2000000000", "2147483647"}) {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<std::string> argv = {
+        "/bin/sh", "-c",
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=1024\" "
+        "exec \"$0\"",
+        EXE_randsort};
+#else
+    const std::vector<std::string> argv = {"/bin/sh", "-c", "ulimit -v 1048576 && exec \"$0\"",
+                                           EXE_randsort};
+#endif
+    const suite::Result r = suite::run_command(argv, std::string(count) + "\n", dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, prompt + "Not enough memory for " + count + " numbers.\n");
+  }
+}
+
+}  // namespace

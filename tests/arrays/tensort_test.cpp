@@ -1,0 +1,67 @@
+// tensort: the sort and the printing on fixed arrays, and a whole run
+// checked by its layout, since the numbers come from the time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runner.hpp"
+#include "tensort/order.hpp"
+
+namespace {
+
+TEST(TensortSort, OrdersSmallestFirst) {
+  const struct {
+    std::vector<unsigned> in, out;
+  } cases[] = {
+      {{}, {}},
+      {{42}, {42}},
+      {{9999, 0, 5, 5, 1, 9999, 3, 2, 8, 0}, {0, 0, 1, 2, 3, 5, 5, 8, 9999, 9999}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {{4000000000u, 7, 2147483648u}, {7, 2147483648u, 4000000000u}},
+  };
+  for (const auto& c : cases) {
+    std::vector<unsigned> v = c.in;
+    sort_ascending(v.data(), static_cast<int>(v.size()));
+    EXPECT_EQ(v, c.out);
+  }
+  std::vector<unsigned> v = {3, 2, 1, 0};
+  sort_ascending(v.data(), 3);
+  EXPECT_EQ(v, (std::vector<unsigned>{1, 2, 3, 0}));
+}
+
+TEST(TensortPrint, PrintsFieldsOfFiveOnOneLine) {
+  const std::vector<unsigned> v = {0, 7, 42, 999, 1000, 1234, 5000, 9000, 9998, 9999};
+  char* buf = nullptr;
+  std::size_t len = 0;
+  std::FILE* out = open_memstream(&buf, &len);
+  print_numbers(v.data(), 10, out);
+  std::fclose(out);
+  EXPECT_EQ(std::string(buf, len), "0    7    42   999  1000 1234 5000 9000 9998 9999 \n");
+  std::free(buf);
+}
+
+TEST(TensortRun, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
+  const std::string heading = "orderify the ten numbers by ascending order:\n";
+  const std::string out = suite::run(EXE_tensort, "").out;
+  ASSERT_EQ(out.size(), heading.size() + 51);
+  EXPECT_EQ(out.substr(0, heading.size()), heading);
+  EXPECT_EQ(out.back(), '\n');
+  const std::string line = out.substr(heading.size(), 50);
+  unsigned previous = 0;
+  for (std::size_t k = 0; k < 10; ++k) {
+    const std::string field = line.substr(5 * k, 5);
+    const std::size_t digits = field.find_first_not_of("0123456789");
+    ASSERT_TRUE(digits >= 1 && digits <= 4) << "field [" << field << "]";
+    EXPECT_EQ(field.find_first_not_of(' ', digits), std::string::npos) << "field [" << field << "]";
+    const unsigned value = static_cast<unsigned>(std::stoul(field.substr(0, digits)));
+    EXPECT_LE(value, 9999u);
+    EXPECT_GE(value, previous);
+    previous = value;
+  }
+}
+
+}  // namespace
