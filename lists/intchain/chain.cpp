@@ -1,0 +1,120 @@
+#include "chain.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+const std::int32_t end_marker = -9999;
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void report_word(read_result why, const std::string& word) {
+  std::printf("Skipped \"");
+  std::fwrite(word.data(), 1, word.size(), stdout);
+  std::printf(why == read_result::out_of_range
+                  ? "\": outside the range of a 32-bit integer.\n"
+                  : "\": not an integer.\n");
+}
+
+}  // namespace
+
+read_result read_int(std::int32_t& value, std::string& word) {
+  word.clear();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && is_space(c)) c = getc_unlocked(stdin);
+  if (c == EOF) return read_result::end;
+  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) word.push_back(static_cast<char>(c));
+
+  std::size_t i = 0;
+  bool negative = false;
+  if (word[0] == '+' || word[0] == '-') {
+    negative = word[0] == '-';
+    i = 1;
+  }
+  if (i == word.size()) return read_result::not_integer;
+  std::int64_t magnitude = 0;
+  bool too_large = false;
+  for (; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return read_result::not_integer;
+    if (!too_large) {
+      magnitude = magnitude * 10 + (word[i] - '0');
+      if (magnitude > 2147483648LL) too_large = true;
+    }
+  }
+  if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return read_result::ok;
+}
+
+int_node* new_int_node(int_node* chain) {
+  int_node* node = new (std::nothrow) int_node{};
+  if (node == nullptr) {
+    std::printf("Out of memory: the program ends.\n");
+    free_chain(chain);
+    std::exit(0);
+  }
+  node->next = nullptr;
+  return node;
+}
+
+int_node* create_chain() {
+  int_node* head = new_int_node(nullptr);
+  int_node* tail = head;
+  std::int32_t tmp = 0;
+  std::string word;
+  for (;;) {
+    const read_result got = read_int(tmp, word);
+    if (got == read_result::end) break;  // the end of input ends the list too
+    if (got != read_result::ok) {
+      report_word(got, word);
+      continue;
+    }
+    if (tmp == end_marker) break;
+    int_node* node = new_int_node(head);
+    node->data = tmp;
+    tail->next = node;
+    tail = node;
+  }
+  tail->next = nullptr;
+  return head;
+}
+
+void show_chain(const int_node* head) {
+  long long count = 0;
+  for (const int_node* p = head->next; p != nullptr; p = p->next) {
+    std::printf("%-5d", static_cast<int>(p->data));
+    ++count;
+    if (count % 10 == 0) std::printf("\n");
+  }
+  if (count % 10 != 0) std::printf("\n");
+}
+
+int_node* remove_even(int_node* head) {
+  int_node* p = head;
+  int_node* q = head->next;
+  while (q != nullptr) {
+    if (q->data % 2 != 0) {
+      p = q;
+      q = q->next;
+    } else {
+      p->next = q->next;
+      delete q;
+      q = p->next;
+    }
+  }
+  return head;
+}
+
+int_node* free_chain(int_node* head) {
+  int_node* p = head;
+  while (p != nullptr) {
+    int_node* following = p->next;
+    delete p;
+    p = following;
+  }
+  return nullptr;
+}

@@ -1,0 +1,145 @@
+#include "chain.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+const std::int32_t end_marker = -9999;
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+read_result read_int(std::int32_t& value, std::string& word) {
+  word.clear();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && is_space(c)) c = getc_unlocked(stdin);
+  if (c == EOF) return read_result::end;
+  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) word.push_back(static_cast<char>(c));
+
+  std::size_t i = 0;
+  bool negative = false;
+  if (word[0] == '+' || word[0] == '-') {
+    negative = word[0] == '-';
+    i = 1;
+  }
+  if (i == word.size()) return read_result::not_integer;
+  std::int64_t magnitude = 0;
+  bool too_large = false;
+  for (; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return read_result::not_integer;
+    if (!too_large) {
+      magnitude = magnitude * 10 + (word[i] - '0');
+      if (magnitude > 2147483648LL) too_large = true;
+    }
+  }
+  if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return read_result::ok;
+}
+
+void report_word(read_result why, const std::string& word, const char* consequence) {
+  std::printf("“");
+  std::fwrite(word.data(), 1, word.size(), stdout);
+  std::printf(why == read_result::out_of_range ? "”超出整数范围，%s。\n" : "”不是整数，%s。\n",
+              consequence);
+}
+
+score_node* new_score_node(score_node* chain) {
+  score_node* node = new (std::nothrow) score_node{};
+  if (node == nullptr) {
+    std::printf("内存不足，程序结束。\n");
+    free_chain(chain);
+    std::exit(0);
+  }
+  node->next = nullptr;
+  return node;
+}
+
+score_node* create_chain() {
+  score_node* head = new_score_node(nullptr);
+  score_node* tail = head;
+  std::int32_t tmp = 0;
+  std::string word;
+  for (;;) {
+    const read_result got = read_int(tmp, word);
+    if (got == read_result::end) break;  // the end of input ends the scores too
+    if (got != read_result::ok) {
+      report_word(got, word, "已跳过");
+      continue;
+    }
+    if (tmp == end_marker) break;
+    score_node* node = new_score_node(head);
+    tail->next = node;
+    node->data = tmp;
+    tail = node;
+  }
+  tail->next = nullptr;
+  return head;
+}
+
+void show_chain(const score_node* head, int flag) {
+  if (flag == 0) {
+    std::printf("没有找到这个名字。\n");
+    return;
+  }
+  long long count = 0;
+  for (const score_node* p = head->next; p != nullptr; p = p->next) {
+    std::printf("%-5d", static_cast<int>(p->data));
+    ++count;
+    if (count % 10 == 0) std::printf("\n");
+  }
+  if (count % 10 != 0) std::printf("\n");
+}
+
+score_node* find_before(score_node* head, std::int32_t score) {
+  score_node* p = head;
+  score_node* q = head->next;
+  while (q != nullptr) {
+    if (q->data == score) return p;
+    p = q;
+    q = q->next;
+  }
+  return nullptr;
+}
+
+score_node* delete_score(score_node* head, std::int32_t score, int& flag) {
+  score_node* p = find_before(head, score);
+  if (p == nullptr) {
+    flag = 0;
+    return head;
+  }
+  score_node* q = p->next;
+  p->next = q->next;
+  delete q;
+  flag = 1;
+  return head;
+}
+
+score_node* insert_before(score_node* head, std::int32_t score, std::int32_t new_score, int& flag) {
+  score_node* p = find_before(head, score);
+  if (p == nullptr) {
+    flag = 0;
+    return head;
+  }
+  score_node* node = new_score_node(head);
+  node->next = p->next;
+  p->next = node;
+  node->data = new_score;
+  flag = 1;
+  return head;
+}
+
+score_node* free_chain(score_node* head) {
+  score_node* p = head;
+  while (p != nullptr) {
+    score_node* following = p->next;
+    delete p;
+    p = following;
+  }
+  return nullptr;
+}

@@ -1,0 +1,234 @@
+// heroroster: turns a text roster of heroes (UTF-8, one hero per line) into
+// the 32-byte GBK records that herobook reads from "input.dat", and such a
+// data file back into text.
+//
+// This file is compiled with a UTF-8 execution character set: its texts are
+// written to a UTF-8 terminal, and the GBK side is handled through iconv.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::size_t record_size = 32;
+const std::size_t name_size = 20;  // the name field, terminator included
+
+const char usage_text[] =
+    "usage: heroroster pack ROSTER.txt FILE.dat\n"
+    "       heroroster unpack FILE.dat [ROSTER.txt]\n"
+    "\n"
+    "pack   reads a text roster and writes its heroes as herobook's 32-byte\n"
+    "       records (FILE.dat is replaced; nothing is written if the roster\n"
+    "       has an error).\n"
+    "unpack reads such a data file and writes it as a text roster, to\n"
+    "       ROSTER.txt or else to standard output.\n"
+    "\n"
+    "A text roster is UTF-8 text with one hero per line:\n"
+    "\n"
+    "    NAME SEX QINGGONG WUGONG        for example:  石青峰 0 70 85\n"
+    "\n"
+    "NAME is everything before the last three fields (it may hold spaces but\n"
+    "is never empty) and takes at most 19 bytes in GBK, so at most 9 Chinese\n"
+    "characters; SEX is 0 for a male hero and any other number for a female\n"
+    "one; QINGGONG and WUGONG are the two skill values. The three numbers\n"
+    "are decimal integers from -2147483648 to 2147483647. Fields are\n"
+    "separated by spaces or tabs; blank lines and lines that start with #\n"
+    "are skipped. In the records the bytes after a name's end are zeros;\n"
+    "unpack does not show them.\n";
+
+struct record {
+  char bytes[record_size];
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string trimmed(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && is_blank(s[b])) ++b;
+  while (e > b && is_blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool parse_int(const std::string& word, std::int32_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+    negative = word[0] == '-';
+    i = 1;
+  }
+  if (i == word.size()) return false;
+  std::int64_t magnitude = 0;
+  for (; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+    magnitude = magnitude * 10 + (word[i] - '0');
+    if (magnitude > 2147483648LL) return false;
+  }
+  if (!negative && magnitude > 2147483647LL) return false;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// Converts `in` between character sets. Fails on input that is not valid
+// in `from` or has no form in `to`, or when the result exceeds `limit`.
+bool convert(const char* to, const char* from, const std::string& in, std::size_t limit,
+             std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return false;
+  std::vector<char> buf(in.size() * 4 + 16);
+  std::string source = in;
+  char* src = source.data();
+  std::size_t src_left = source.size();
+  char* dst = buf.data();
+  std::size_t dst_left = buf.size();
+  const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || src_left != 0) return false;
+  out.assign(buf.data(), buf.size() - dst_left);
+  return out.size() <= limit;
+}
+
+void put_le32(char* at, std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xffu);
+}
+
+std::int32_t get_le32(const char* at) {
+  std::uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(at[i]);
+  return static_cast<std::int32_t>(u);
+}
+
+bool read_whole(const char* path, std::string& bytes) {
+  std::FILE* fp = std::fopen(path, "rb");
+  if (fp == nullptr) return false;
+  char buf[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, got);
+  const bool ok = std::ferror(fp) == 0;
+  std::fclose(fp);
+  return ok;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "heroroster: %s\n", message.c_str());
+  return 1;
+}
+
+// Parses one roster line into a record; returns an empty string on success
+// or what is wrong with the line.
+std::string parse_line(const std::string& line, record& rec) {
+  std::vector<std::string> numbers;
+  std::string rest = trimmed(line);
+  for (int k = 0; k < 3; ++k) {
+    std::size_t cut = rest.size();
+    while (cut > 0 && !is_blank(rest[cut - 1])) --cut;
+    if (cut == 0) return "expected NAME SEX QINGGONG WUGONG";
+    numbers.insert(numbers.begin(), rest.substr(cut));
+    rest = trimmed(rest.substr(0, cut));
+  }
+  const std::string& name = rest;
+  std::int32_t values[3] = {0, 0, 0};
+  const char* field[3] = {"SEX", "QINGGONG", "WUGONG"};
+  for (int k = 0; k < 3; ++k) {
+    if (!parse_int(numbers[static_cast<std::size_t>(k)], values[k]))
+      return std::string(field[k]) + " \"" + numbers[static_cast<std::size_t>(k)] +
+             "\" is not an integer from -2147483648 to 2147483647";
+  }
+  if (name.find('\0') != std::string::npos) return "the name holds a zero byte";
+  std::string gbk;
+  if (!convert("GBK", "UTF-8", name, name_size - 1, gbk)) {
+    if (gbk.size() > name_size - 1)
+      return "the name \"" + name + "\" takes " + std::to_string(gbk.size()) +
+             " bytes in GBK; at most 19 fit";
+    return "the name \"" + name + "\" is not UTF-8 text that GBK can hold";
+  }
+  std::memset(rec.bytes, 0, sizeof rec.bytes);
+  std::memcpy(rec.bytes, gbk.data(), gbk.size());
+  put_le32(rec.bytes + 20, values[0]);
+  put_le32(rec.bytes + 24, values[1]);
+  put_le32(rec.bytes + 28, values[2]);
+  return "";
+}
+
+int pack(const char* roster_path, const char* data_path) {
+  std::string text;
+  if (!read_whole(roster_path, text)) return fail(std::string("cannot read ") + roster_path);
+
+  std::vector<record> records;
+  std::size_t line_no = 0, start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++line_no;
+    const std::string content = trimmed(line);
+    if (content.empty() || content[0] == '#') continue;
+    record rec{};
+    const std::string problem = parse_line(content, rec);
+    if (!problem.empty())
+      return fail(std::string(roster_path) + ":" + std::to_string(line_no) + ": " + problem);
+    records.push_back(rec);
+  }
+
+  std::FILE* fp = std::fopen(data_path, "wb");
+  if (fp == nullptr) return fail(std::string("cannot create ") + data_path);
+  bool ok = records.empty() ||
+            std::fwrite(records.data(), sizeof(record), records.size(), fp) == records.size();
+  if (std::fclose(fp) != 0) ok = false;
+  if (!ok) {
+    std::remove(data_path);
+    return fail(std::string("cannot write ") + data_path);
+  }
+  return 0;
+}
+
+int unpack(const char* data_path, const char* roster_path) {
+  std::string bytes;
+  if (!read_whole(data_path, bytes)) return fail(std::string("cannot read ") + data_path);
+
+  std::string text = "# NAME SEX QINGGONG WUGONG (SEX: 0 male, other values female)\n";
+  const std::size_t count = bytes.size() / record_size;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* rec = bytes.data() + i * record_size;
+    const std::size_t len = strnlen(rec, name_size);
+    std::string name;
+    if (!convert("UTF-8", "GBK", std::string(rec, len), len * 2, name))
+      return fail(std::string(data_path) + ": record " + std::to_string(i + 1) +
+                  ": the name is not GBK text");
+    text += name + " " + std::to_string(get_le32(rec + 20)) + " " +
+            std::to_string(get_le32(rec + 24)) + " " + std::to_string(get_le32(rec + 28)) + "\n";
+  }
+  if (bytes.size() % record_size != 0)
+    std::fprintf(stderr, "heroroster: %s: the last %zu bytes are not a whole record; skipped\n",
+                 data_path, bytes.size() % record_size);
+
+  std::FILE* fp = roster_path != nullptr ? std::fopen(roster_path, "wb") : stdout;
+  if (fp == nullptr) return fail(std::string("cannot create ") + roster_path);
+  bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
+  if (fp != stdout) {
+    if (std::fclose(fp) != 0) ok = false;
+  } else if (std::fflush(fp) != 0) {
+    ok = false;
+  }
+  if (!ok) return fail(std::string("cannot write ") + (roster_path ? roster_path : "the roster"));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "pack") == 0) return pack(argv[2], argv[3]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "unpack") == 0)
+    return unpack(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  std::fputs(usage_text, stderr);
+  return 2;
+}
