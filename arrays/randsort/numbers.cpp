@@ -17,7 +17,7 @@ void print_numbers(const int numbers[], int n, std::FILE* out) {
 }
 
 void sort_descending(int numbers[], int n) {
-  for (int i = 0; i < n - 1; ++i) {
+  for (int i = 0; i + 1 < n; ++i) {
     int best = i;
     for (int j = i + 1; j < n; ++j) {
       if (numbers[best] < numbers[j]) best = j;

@@ -1,7 +1,7 @@
 #include "order.hpp"
 
 void sort_ascending(unsigned arr[], int n) {
-  for (int i = 0; i < n - 1; ++i) {
+  for (int i = 0; i + 1 < n; ++i) {
     int smallest = i;
     for (int j = i + 1; j < n; ++j) {
       if (arr[j] < arr[smallest]) smallest = j;

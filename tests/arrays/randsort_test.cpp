@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -53,7 +54,7 @@ TEST(RandsortSort, TouchesNothingBeyondTheCountNorForACountBelowTwo) {
   std::vector<int> v = {1, 2, 3, 4, 5};
   sort_descending(v.data(), 3);
   EXPECT_EQ(v, (std::vector<int>{3, 2, 1, 4, 5}));
-  for (int n : {1, 0, -4}) {
+  for (int n : {1, 0, -4, INT_MIN}) {
     std::vector<int> w = {1, 2, 3};
     sort_descending(w.data(), n);
     EXPECT_EQ(w, (std::vector<int>{1, 2, 3})) << "count " << n;
@@ -170,7 +171,13 @@ TEST(RandsortRun, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
     const std::vector<std::string> argv = {"/bin/sh", "-c", "ulimit -v 1048576 && exec \"$0\"",
                                            EXE_randsort};
 #endif
-    const suite::Result r = suite::run_command(argv, std::string(count) + "\n", dir.path());
+    suite::Result r = suite::run_command(argv, std::string(count) + "\n", dir.path());
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own allocator reports the refused request; the program
+    // itself writes nothing there.
+    const std::string note = "WARNING: AddressSanitizer failed to allocate";
+    if (r.err.find(note) != std::string::npos && r.err.find('\n') == r.err.size() - 1) r.err.clear();
+#endif
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, prompt + "Not enough memory for " + count + " numbers.\n");

@@ -2,6 +2,7 @@
 // checked by its layout, since the numbers come from the time.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,10 @@ TEST(TensortSort, OrdersSmallestFirst) {
   std::vector<unsigned> v = {3, 2, 1, 0};
   sort_ascending(v.data(), 3);
   EXPECT_EQ(v, (std::vector<unsigned>{1, 2, 3, 0}));
+  for (int n : {1, 0, -4, INT_MIN}) {
+    sort_ascending(v.data(), n);
+    EXPECT_EQ(v, (std::vector<unsigned>{1, 2, 3, 0})) << "count " << n;
+  }
 }
 
 TEST(TensortPrint, PrintsFieldsOfFiveOnOneLine) {
