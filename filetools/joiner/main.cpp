@@ -1,0 +1,140 @@
+// joiner: writes the text of two files, one after the other, into a new
+// file one character at a time, showing every character on the console.
+#include <cctype>
+#include <cstddef>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::size_t name_size = 10;  // a name of at most 9 characters
+
+enum name_result { name_read, name_end, name_too_long, name_has_zero };
+
+// Reads one blank-separated word from standard input into `row`. A word too
+// long for the row is refused, never cut: a cut name could be another file.
+name_result read_name(char* row) {
+  int c = getc_unlocked(stdin);
+  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
+  if (c == EOF) return name_end;
+  std::size_t length = 0;
+  bool zero = false;
+  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
+    if (length + 1 == name_size) return name_too_long;
+    if (c == '\0') zero = true;
+    row[length++] = static_cast<char>(c);
+  }
+  row[length] = '\0';
+  return zero ? name_has_zero : name_read;
+}
+
+// Prints the message for a name that was not read; false when it was.
+bool refused(name_result got) {
+  if (got == name_end)
+    std::printf("Sorry!The input ended before all three file names were read.\n");
+  else if (got == name_too_long)
+    std::printf("Sorry!A file name must not be longer than %zu characters.\n", name_size - 1);
+  else if (got == name_has_zero)
+    std::printf("Sorry!A file name must not contain a NUL character.\n");
+  return got != name_read;
+}
+
+// Opens a file for reading; a directory counts as a file that cannot be
+// opened.
+std::FILE* open_input(const char* name) {
+  std::FILE* file = std::fopen(name, "r");
+  struct stat info;
+  if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+  }
+  return file;
+}
+
+// Whether `name` names the file already open as `file`, under this or any
+// other path.
+bool same_file(std::FILE* file, const char* name) {
+  struct stat open_info, named_info;
+  if (fstat(fileno(file), &open_info) != 0 || stat(name, &named_info) != 0) return false;
+  return open_info.st_dev == named_info.st_dev && open_info.st_ino == named_info.st_ino;
+}
+
+// Writes what was read to the new file, then shows it on the console.
+void pass_on(const char* block, std::size_t count, std::FILE* joined) {
+  std::fwrite(block, 1, count, joined);
+  std::fwrite(block, 1, count, stdout);
+}
+
+void close_inputs(std::FILE* const* fp) {
+  for (int i = 0; i < 2; ++i)
+    if (fp[i] != nullptr) std::fclose(fp[i]);
+}
+
+}  // namespace
+
+int main() {
+  char filename[3][name_size];
+  std::FILE* fp[2] = {nullptr, nullptr};
+
+  // Each file is opened before the next name is asked for.
+  for (int i = 1; i <= 2; ++i) {
+    std::printf("Please input the file%d's name:", i);
+    std::fflush(stdout);
+    if (!refused(read_name(filename[i - 1]))) {
+      fp[i - 1] = open_input(filename[i - 1]);
+      if (fp[i - 1] == nullptr) std::printf("Sorry!The file cannot be found.\n");
+    }
+    if (fp[i - 1] == nullptr) {
+      close_inputs(fp);
+      return 0;
+    }
+  }
+  std::printf("Please input the new file's name:");
+  std::fflush(stdout);
+  if (refused(read_name(filename[2]))) {
+    close_inputs(fp);
+    return 0;
+  }
+  // Opening the new file empties it: that must never happen to an input.
+  for (int i = 0; i < 2; ++i) {
+    if (same_file(fp[i], filename[2])) {
+      std::printf("Sorry!The new file is the same file as file%d.\n", i + 1);
+      close_inputs(fp);
+      return 0;
+    }
+  }
+  std::FILE* joined = std::fopen(filename[2], "w");
+  if (joined == nullptr) {
+    std::printf("Sorry!The file cannot be found.\n");
+    close_inputs(fp);
+    return 0;
+  }
+
+  // Characters are read one at a time; each file ends where its read
+  // returns no character, so 0xFF is a byte like any other. What was read
+  // goes to the new file and then to the console a block at a time.
+  char block[65536];
+  std::size_t held = 0;
+  for (std::FILE* in : fp) {
+    for (int c = getc_unlocked(in); c != EOF; c = getc_unlocked(in)) {
+      block[held++] = static_cast<char>(c);
+      if (held == sizeof block) {
+        pass_on(block, held, joined);
+        held = 0;
+      }
+    }
+  }
+  pass_on(block, held, joined);
+
+  int unread = 0;
+  for (int i = 0; i < 2; ++i)
+    if (std::ferror(fp[i]) != 0 && unread == 0) unread = i + 1;
+  close_inputs(fp);
+  bool write_failed = std::ferror(joined) != 0;
+  if (std::fclose(joined) != 0) write_failed = true;
+  if (unread != 0)
+    std::printf("Sorry!File%d could not be read.\n", unread);
+  else if (write_failed)
+    std::printf("Sorry!The new file could not be written.\n");
+  return 0;
+}

@@ -1,0 +1,82 @@
+// numkeep: saves the integers typed at the keyboard to a text file named by
+// the user, reads the file back and shows what it holds.
+#include <cstdio>
+#include <cstring>
+
+#include "numbers.hpp"
+
+namespace {
+
+enum name_result { name_read, name_end, name_too_long, name_has_zero };
+
+// Reads the rest of the current input line into `fname` (name_size bytes)
+// and adds ".txt". A last line without a line break still counts; the end of
+// input before any character of the name does not.
+name_result read_name(char* fname) {
+  std::size_t length = 0;
+  bool zero = false;
+  int c = getc_unlocked(stdin);
+  if (c == EOF) return name_end;
+  for (; c != EOF && c != '\n'; c = getc_unlocked(stdin)) {
+    if (length == max_name) return name_too_long;
+    if (c == '\0') zero = true;
+    fname[length++] = static_cast<char>(c);
+  }
+  if (zero) return name_has_zero;
+  std::memcpy(fname + length, ".txt", 5);
+  return name_read;
+}
+
+}  // namespace
+
+int main() {
+  int num[max_numbers];
+  int num2[max_numbers];
+  int counts2 = 0;
+  char fname[name_size];
+  char word[word_size];
+
+  const int counts = input_numbers(num, max_numbers);
+  std::printf("请输入需要保存的文本文件名:\n");
+  // The character after the last number, normally the line break that
+  // ended its line, is not part of the name.
+  const name_result got = getc_unlocked(stdin) == EOF ? name_end : read_name(fname);
+  if (got == name_end) {
+    std::printf("输入在文件名之前结束，未保存文件。\n");
+    return 0;
+  }
+  if (got == name_too_long) {
+    std::printf("文件名超过%d个字符，未保存文件。\n", max_name);
+    return 0;
+  }
+  if (got == name_has_zero) {
+    std::printf("文件名中含有空字符，未保存文件。\n");
+    return 0;
+  }
+
+  const save_result saved = save_numbers(fname, num, counts);
+  if (saved == save_not_opened) {
+    std::printf("%s文件写打开失败！", fname);
+    return 0;
+  }
+  if (saved == save_write_failed) {
+    std::printf("%s文件写入失败！\n", fname);
+    return 0;
+  }
+
+  const load_result loaded = load_numbers(fname, num2, &counts2, word);
+  if (loaded == load_not_opened) {
+    std::printf("%s文件读打开失败！", fname);
+    return 0;
+  }
+  if (loaded == load_read_failed) {
+    std::printf("%s文件读取失败！\n", fname);
+    return 0;
+  }
+  if (loaded == load_bad_word)
+    std::printf("%s文件中的“%s”不是32位整数，只读取它前面的整数。\n", fname, word);
+  if (loaded == load_too_many)
+    std::printf("%s文件中的整数多于%d个，只读取前%d个。\n", fname, max_numbers, max_numbers);
+  show_numbers(num2, counts2);
+  return 0;
+}

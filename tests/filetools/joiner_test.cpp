@@ -1,0 +1,121 @@
+// joiner: the first file, then the second, written into the new file and
+// shown on the console, with nothing added.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "listing.hpp"
+#include "runner.hpp"
+
+namespace {
+
+using filetools_test::all_bytes;
+using filetools_test::listing;
+
+const std::string ask1 = "Please input the file1's name:";
+const std::string ask2 = "Please input the file2's name:";
+const std::string ask_new = "Please input the new file's name:";
+const std::string asked = ask1 + ask2 + ask_new;
+
+TEST(Joiner, JoinsBothFilesByteForByteWithNothingAdded) {
+  struct Case {
+    std::string first, second;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"one\n", "two\n"},
+      {"no break", "runs on\n"},
+      {"", "only second"},
+      {"only first\n", ""},
+      {all_bytes(), std::string("\xff\0\xff", 3) + all_bytes()},
+      {std::string(100000, '\xff'), std::string(70000, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first.substr(0, 20) + "|" + c.second.substr(0, 20));
+    suite::Scratch dir;
+    dir.write("a", c.first);
+    dir.write("b", c.second);
+    const auto r = suite::run(EXE_joiner, "a b new\n", dir);
+    EXPECT_EQ(r.out, asked + c.first + c.second);
+    EXPECT_EQ(dir.read("new"), c.first + c.second);
+    EXPECT_EQ(dir.read("a"), c.first);
+    EXPECT_EQ(dir.read("b"), c.second);
+  }
+}
+
+TEST(Joiner, SameInputTwiceAndAnExistingNewFileReplaced) {
+  suite::Scratch dir;
+  dir.write("a", "twice\n");
+  dir.write("old", std::string(9000, 'x'));
+  const auto r = suite::run(EXE_joiner, "  a\n\ta\n  old", dir);
+  EXPECT_EQ(r.out, asked + "twice\ntwice\n");
+  EXPECT_EQ(dir.read("old"), "twice\ntwice\n");
+}
+
+TEST(Joiner, RefusesANewFileThatIsAnInput) {
+  suite::Scratch dir;
+  dir.write("a", "first\n");
+  dir.write("b", "second\n");
+  std::filesystem::create_symlink("a", dir / "soft");
+  std::filesystem::create_hard_link(dir / "b", dir / "hard");
+  struct Case {
+    std::string input, out;
+  };
+  const Case cases[] = {
+      {"a b a", asked + "Sorry!The new file is the same file as file1.\n"},
+      {"a b b", asked + "Sorry!The new file is the same file as file2.\n"},
+      {"a b soft", asked + "Sorry!The new file is the same file as file1.\n"},
+      {"a b hard", asked + "Sorry!The new file is the same file as file2.\n"},
+      {"soft hard ./b", asked + "Sorry!The new file is the same file as file2.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, c.out);
+    EXPECT_EQ(dir.read("a"), "first\n");
+    EXPECT_EQ(dir.read("b"), "second\n");
+  }
+}
+
+TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
+  const std::string missing = "Sorry!The file cannot be found.\n";
+  const std::string too_long = "Sorry!A file name must not be longer than 9 characters.\n";
+  const std::string ended = "Sorry!The input ended before all three file names were read.\n";
+  struct Case {
+    std::string input, out;
+  };
+  const Case cases[] = {
+      // Each input is opened before the next name is asked for.
+      {"none b new", ask1 + missing},
+      {"a none new", ask1 + ask2 + missing},
+      {"dir b new", ask1 + missing},
+      {"a dir new", ask1 + ask2 + missing},
+      {"a b dir", asked + missing},
+      {"a b no/new", asked + missing},
+      {"a b full", asked + "AB" + "Sorry!The new file could not be written.\n"},
+      {"0123456789 b new", ask1 + too_long},
+      {"a 0123456789 new", ask1 + ask2 + too_long},
+      {"a b keep01234x", asked + too_long},
+      {std::string("a b n\0w", 7), asked + "Sorry!A file name must not contain a NUL character.\n"},
+      {"", ask1 + ended},
+      {"a", ask1 + ask2 + ended},
+      {"a b\n", asked + ended},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    suite::Scratch dir;
+    dir.write("a", "A");
+    dir.write("b", "B");
+    dir.write("keep01234", "kept");
+    std::filesystem::create_directory(dir / "dir");
+    std::filesystem::create_symlink("/dev/full", dir / "full");
+    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, c.out);
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"a", "b", "dir", "full", "keep01234"}));
+    EXPECT_EQ(dir.read("a"), "A");
+    EXPECT_EQ(dir.read("b"), "B");
+    EXPECT_EQ(dir.read("keep01234"), "kept");
+  }
+}
+
+}  // namespace
