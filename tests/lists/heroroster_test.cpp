@@ -1,0 +1,107 @@
+// heroroster: text rosters (UTF-8) to herobook's 32-byte GBK records and
+// back. This file's plain literals are GBK; u8 literals give the UTF-8 text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner.hpp"
+
+namespace {
+
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+void put_le32(std::string& out, std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xffu));
+}
+
+std::string rec(std::string name, std::int32_t sex, std::int32_t qinggong, std::int32_t wugong) {
+  name.resize(20, '\0');
+  put_le32(name, sex);
+  put_le32(name, qinggong);
+  put_le32(name, wugong);
+  return name;
+}
+
+suite::Result tool(const suite::Scratch& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {EXE_heroroster};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return suite::run_command(argv, "", dir.path());
+}
+
+TEST(Heroroster, PacksATextRosterAndUnpacksItAgain) {
+  suite::Scratch dir;
+  dir.write("roster.txt", utf8(u8"# heroes\n"
+                               u8"\n"
+                               u8"欧阳远山 0 80 90\n"
+                               u8"  Li Bai\t2  -5 +7  \r\n"
+                               u8"九个字的名字也可以 -1 -2147483648 2147483647"));
+  const suite::Result packed = tool(dir, {"pack", "roster.txt", "input.dat"});
+  EXPECT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(dir.read("input.dat"), rec("欧阳远山", 0, 80, 90) + rec("Li Bai", 2, -5, 7) +
+                                       rec("九个字的名字也可以", -1, -2147483647 - 1, 2147483647));
+
+  dir.write("input.dat", dir.read("input.dat") + "tail");
+  const suite::Result shown = tool(dir, {"unpack", "input.dat"});
+  EXPECT_EQ(shown.status, 0);
+  const std::string text = utf8(u8"# NAME SEX QINGGONG WUGONG (SEX: 0 male, other values female)\n"
+                                u8"欧阳远山 0 80 90\n"
+                                u8"Li Bai 2 -5 7\n"
+                                u8"九个字的名字也可以 -1 -2147483648 2147483647\n");
+  EXPECT_EQ(shown.out, text);
+  EXPECT_NE(shown.err.find("4 bytes"), std::string::npos) << shown.err;
+
+  EXPECT_EQ(tool(dir, {"unpack", "input.dat", "again.txt"}).status, 0);
+  EXPECT_EQ(dir.read("again.txt"), text);
+}
+
+TEST(Heroroster, RefusesABadRosterAndWritesNothing) {
+  struct bad_case {
+    std::string line;
+    std::string reason;  // part of the message
+  };
+  const std::vector<bad_case> cases = {
+      {"Wu 0 30", "expected NAME SEX QINGGONG WUGONG"},
+      {"0 30 40", "expected NAME SEX QINGGONG WUGONG"},
+      {"Wu 0 3x 40", "QINGGONG \"3x\""},
+      {"Wu 0 30 2147483648", "WUGONG \"2147483648\""},
+      {"Wu male 30 40", "SEX \"male\""},
+      {utf8(u8"十个字的名字就太长了 0 1 2"), "20 bytes in GBK"},
+      {utf8(u8"Smile😀 0 1 2"), "GBK can hold"},
+      {"Bad\xff 0 1 2", "GBK can hold"},
+  };
+  for (const bad_case& c : cases) {
+    suite::Scratch dir;
+    dir.write("roster.txt", "Good 0 1 2\n" + c.line + "\n");
+    dir.write("kept.dat", "earlier");
+    const suite::Result r = tool(dir, {"pack", "roster.txt", "input.dat"});
+    EXPECT_NE(r.status, 0) << c.line;
+    EXPECT_NE(r.err.find("roster.txt:2: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("input.dat")) << c.line;
+    EXPECT_EQ(tool(dir, {"pack", "roster.txt", "kept.dat"}).status, r.status);
+    EXPECT_EQ(dir.read("kept.dat"), "earlier");
+  }
+}
+
+TEST(Heroroster, ReportsNamesThatAreNotGbkAndBadUsage) {
+  suite::Scratch dir;
+  dir.write("input.dat", rec("Good", 0, 1, 2) + rec("\xff\xff", 0, 1, 2));
+  const suite::Result r = tool(dir, {"unpack", "input.dat", "out.txt"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("record 2"), std::string::npos) << r.err;
+  EXPECT_FALSE(dir.exists("out.txt"));
+
+  const suite::Result missing = tool(dir, {"unpack", "none.dat"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("cannot read none.dat"), std::string::npos) << missing.err;
+
+  const suite::Result usage = tool(dir, {"mix", "input.dat"});
+  EXPECT_NE(usage.status, 0);
+  EXPECT_NE(usage.err.find("usage: heroroster pack ROSTER.txt FILE.dat"), std::string::npos);
+  EXPECT_EQ(tool(dir, {"--help"}).out.find("usage:"), 0u);
+}
+
+}  // namespace

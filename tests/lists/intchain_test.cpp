@@ -1,0 +1,88 @@
+// intchain: removing the even values called directly, and the whole run with
+// typed input.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chain.hpp"
+#include "runner.hpp"
+
+namespace {
+
+TEST(IntChain, RemoveEvenDropsRunsAtStartMiddleAndEndKeepingOddNodes) {
+  const std::vector<std::vector<std::int32_t>> inputs = {
+      {0, -2, 4, 1, 6, 8, -3, -4, -2147483647 - 1, 5, 2147483647, 10, 12},
+      {2, 4, 6},
+      {1, -1, 3},
+      {},
+      {-7},
+      {-8},
+  };
+  for (const auto& values : inputs) {
+    int_node* head = new_int_node(nullptr);
+    int_node* tail = head;
+    std::vector<int_node*> odd;
+    for (std::int32_t v : values) {
+      int_node* node = new_int_node(head);
+      node->data = v;
+      tail->next = node;
+      tail = node;
+      if (v % 2 != 0) odd.push_back(node);
+    }
+    EXPECT_EQ(remove_even(head), head);
+    std::vector<int_node*> kept;
+    for (int_node* p = head->next; p != nullptr; p = p->next) kept.push_back(p);
+    EXPECT_EQ(kept, odd) << "from " << values.size() << " values";
+    EXPECT_EQ(free_chain(head), nullptr);
+  }
+}
+
+const std::string prompt = "Please input some integers and input -9999 to stop:\n";
+
+std::string output(const std::string& before, const std::string& after,
+                   const std::string& messages = "") {
+  return prompt + messages + "The nodechain is:\n" + before + "The new nodechain is:\n" + after;
+}
+
+TEST(Intchain, Runs) {
+  struct run_case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<run_case> cases = {
+      {"empty", "-9999\n", output("", "")},
+      {"no input at all", "", output("", "")},
+      {"input ends without the marker", "1\n2\n3", output("1    2    3    \n", "1    3    \n")},
+      {"twelve values", "1 2 3 4 5 6 7 8 9 10 11 12 -9999",
+       output("1    2    3    4    5    6    7    8    9    10   \n11   12   \n",
+              "1    3    5    7    9    11   \n")},
+      {"exactly ten odd values", "1 3 5 7 9 11 13 15 17 19 -9999 21",
+       output("1    3    5    7    9    11   13   15   17   19   \n",
+              "1    3    5    7    9    11   13   15   17   19   \n")},
+      {"all even", "2\t4\n\n-6 0 -9999", output("2    4    -6   0    \n", "")},
+      {"negatives", "-3 -4 -1 -2 0 -9999", output("-3   -4   -1   -2   0    \n", "-3   -1   \n")},
+      {"wide values", "5 12345 -1234 123456 -2147483647 2147483647 -9999",
+       output("5    12345-1234123456-21474836472147483647\n",
+              "5    12345-21474836472147483647\n")},
+  };
+  for (const run_case& c : cases)
+    EXPECT_EQ(suite::run(EXE_intchain, c.input).out, c.expected) << c.name;
+}
+
+TEST(Intchain, WordsThatAreNotIntegersAreSkipped) {
+  EXPECT_EQ(suite::run(EXE_intchain,
+                       "7 seven 12345678901234567890 2147483648 -2147483649 3.5 +9 0x10 -9999")
+                .out,
+            output("7    9    \n", "7    9    \n",
+                   "Skipped \"seven\": not an integer.\n"
+                   "Skipped \"12345678901234567890\": outside the range of a 32-bit integer.\n"
+                   "Skipped \"2147483648\": outside the range of a 32-bit integer.\n"
+                   "Skipped \"-2147483649\": outside the range of a 32-bit integer.\n"
+                   "Skipped \"3.5\": not an integer.\n"
+                   "Skipped \"0x10\": not an integer.\n"));
+}
+
+}  // namespace
