@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "roster.hpp"
+#include "memory_limit.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -267,4 +268,14 @@ TEST(Herobook, FileFailuresGiveOneMessage) {
   }
 }
 
+TEST(Herobook, RunningOutOfMemoryEndsWithAMessage) {
+  SKIP_WITHOUT_MEMORY_LIMIT();
+  std::string many;
+  const std::string one = rec("Wu", 0, 30, 40);
+  for (int i = 0; i < 400000; ++i) many += one;
+  suite::Scratch dir;
+  dir.write("input.dat", many);
+  EXPECT_EQ(lists_test::run_capped(EXE_herobook_here, "", dir).out, "内存不足，程序结束。\n");
+  EXPECT_FALSE(dir.exists("output.dat"));
+}
 }  // namespace

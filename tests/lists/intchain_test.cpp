@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chain.hpp"
+#include "memory_limit.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -85,4 +86,12 @@ TEST(Intchain, WordsThatAreNotIntegersAreSkipped) {
                    "Skipped \"0x10\": not an integer.\n"));
 }
 
+TEST(Intchain, RunningOutOfMemoryEndsWithAMessage) {
+  SKIP_WITHOUT_MEMORY_LIMIT();
+  std::string many;
+  for (int i = 0; i < 3000000; ++i) many += "1 ";
+  suite::Scratch dir;
+  EXPECT_EQ(lists_test::run_capped(EXE_intchain, many, dir).out,
+            prompt + "Out of memory: the program ends.\n");
+}
 }  // namespace

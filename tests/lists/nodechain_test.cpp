@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chain.hpp"
+#include "memory_limit.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -166,4 +167,12 @@ TEST(Nodechain, WordsThatAreNotScores) {
   });
 }
 
+TEST(Nodechain, RunningOutOfMemoryEndsWithAMessage) {
+  SKIP_WITHOUT_MEMORY_LIMIT();
+  std::string many;
+  for (int i = 0; i < 3000000; ++i) many += "1 ";
+  suite::Scratch dir;
+  EXPECT_EQ(lists_test::run_capped(EXE_nodechain, many, dir).out,
+            make_heading + "内存不足，程序结束。\n");
+}
 }  // namespace
