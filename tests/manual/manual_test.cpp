@@ -15,7 +15,6 @@
 #include <iconv.h>
 
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "runner.hpp"
@@ -58,7 +57,6 @@ std::vector<Example> read_examples() {
   std::vector<Example> examples;
   std::string line;
   int number = 0;
-  const std::regex field(R"(^(input|file (\S+)|after (\S+)): (".*")$)");
   while (std::getline(readme, line)) {
     ++number;
     if (line != "<!-- example") continue;
@@ -66,14 +64,18 @@ std::vector<Example> read_examples() {
     e.line = number;
     while (std::getline(readme, line) && line != "-->") {
       ++number;
-      std::smatch m;
+      // "KEY: "VALUE"" where KEY is "input", "file NAME" or "after NAME".
+      const std::size_t colon = line.find(": \"");
+      const std::string key = line.substr(0, colon);
+      const std::string name = key.substr(key.find(' ') + 1);
       if (line == "numbers vary") {
         e.numbers_vary = true;
-      } else if (std::regex_match(line, m, field)) {
-        const std::string value = unescape(m[4]);
-        if (m[1] == "input") e.input = value;
-        else if (m[2].matched) e.files.emplace_back(m[2], value);
-        else e.after.emplace_back(m[3], value);
+      } else if (colon != std::string::npos && line.back() == '"') {
+        const std::string value = unescape(line.substr(colon + 2));
+        if (key == "input") e.input = value;
+        else if (key.rfind("file ", 0) == 0) e.files.emplace_back(name, value);
+        else if (key.rfind("after ", 0) == 0) e.after.emplace_back(name, value);
+        else ADD_FAILURE() << "README line " << number << ": not understood: " << line;
       } else {
         ADD_FAILURE() << "README line " << number << ": not understood: " << line;
       }
@@ -130,8 +132,21 @@ std::string without_typing(std::string screen, const std::string& input, int lin
 std::string gbk_to_utf8(const std::string& gbk) { return convert(gbk, "GBK", "UTF-8"); }
 std::string utf8_to_gbk(const std::string& utf8) { return convert(utf8, "UTF-8", "GBK"); }
 
+// Each number, with the blanks that pad its field, becomes one "#".
 std::string any_numbers(const std::string& s) {
-  return std::regex_replace(s, std::regex("-?[0-9]+ *"), "#");
+  std::string r;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t j = i + (s[i] == '-' ? 1 : 0);
+    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+      while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+      while (j < s.size() && s[j] == ' ') ++j;
+      r += '#';
+      i = j;
+    } else {
+      r += s[i++];
+    }
+  }
+  return r;
 }
 
 TEST(Manual, EveryExampleSessionIsWhatTheProgramDoes) {
