@@ -7,6 +7,7 @@
 //   file NAME: "..."         a file present before the run
 //   after NAME: "..."        a file's whole content after the run
 //   numbers vary             the numbers are random: any digits match
+//   sample roster            the sample hero roster is input.dat
 // The block shows the terminal: the program's output with the typed lines
 // where the user typed them. Taking the typed lines out must leave exactly
 // what the program prints, turned from GBK into UTF-8.
@@ -31,6 +32,7 @@ struct Example {
   std::string input;
   std::vector<std::pair<std::string, std::string>> files, after;
   bool numbers_vary = false;
+  bool sample_roster = false;
   std::string screen;  // the fenced block after its "$ ./run" line
 };
 
@@ -70,6 +72,8 @@ std::vector<Example> read_examples() {
       const std::string name = key.substr(key.find(' ') + 1);
       if (line == "numbers vary") {
         e.numbers_vary = true;
+      } else if (line == "sample roster") {
+        e.sample_roster = true;
       } else if (colon != std::string::npos && line.back() == '"') {
         const std::string value = unescape(line.substr(colon + 2));
         if (key == "input") e.input = value;
@@ -158,6 +162,7 @@ TEST(Manual, EveryExampleSessionIsWhatTheProgramDoes) {
     ASSERT_NE(exe, programs.end()) << "no such program";
     suite::Scratch dir;
     for (const auto& [name, bytes] : e.files) dir.write(name, bytes);
+    if (e.sample_roster) dir.write("input.dat", suite::read_file(HEROBOOK_SAMPLE));
     std::string out = gbk_to_utf8(suite::run(exe->second, utf8_to_gbk(e.input), dir).out);
     if (out.empty() || out.back() != '\n') out += '\n';  // the block ends its last line
     std::string shown = without_typing(e.screen, e.input, e.line);
