@@ -14,7 +14,8 @@ luit -encoding GBK -c </dev/null >/dev/null 2>&1 ||
   { echo "skipped: luit cannot load GBK (xfonts-encodings is not installed)"; exit 77; }
 
 scratch=$(mktemp -d)
-socket="suite-$$"
+sessions=0
+socket="suite-$$-0"
 tmx() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() { tmx kill-server 2>/dev/null || true; rm -rf "$scratch"; }
 trap cleanup EXIT
@@ -43,8 +44,12 @@ absent() {
 }
 
 # Starts `./run NAME` in a fresh terminal of 100 by 30 in the scratch directory.
+# Each session has a server of its own, so that a server still shutting
+# down is never asked for the next one.
 start() {
   tmx kill-server 2>/dev/null || true
+  sessions=$((sessions + 1))
+  socket="suite-$$-$sessions"
   tmx new-session -d -s session -x 100 -y 30 \
     "cd '$scratch' && SUITE_BUILD_DIR='$build' '$launcher' $1; echo \"[exit \$?]\"; sleep 600"
 }
