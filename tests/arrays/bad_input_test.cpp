@@ -23,11 +23,15 @@ const program binform = {EXE_binform, "Please input a number:\n",
                          "Input ended before a number was read.\n"};
 
 TEST(BadInput, IsRefusedWithOneMessage) {
-  const char* invalid[] = {"abc\n",        "12abc\n",        "3.5\n",         "0x10\n",
-                           "+\n",          "-\n",            "--4\n",         "1,000\n",
-                           "2147483648\n", "-2147483649\n", "99999999999999999999999\n"};
+  using namespace std::string_literals;
+  const std::string invalid[] = {"abc\n",        "12abc\n",        "3.5\n",
+                                 "0x10\n",       "+\n",            "-\n",
+                                 "--4\n",        "1,000\n",        "2147483648\n",
+                                 "-2147483649\n", "99999999999999999999999\n",
+                                 "\xff\n",       "7\xff\n",        "\0 5\n"s,
+                                 "5\0\n"s};
   for (const program* p : {&randsort, &binform}) {
-    for (const char* input : invalid) {
+    for (const std::string& input : invalid) {
       EXPECT_EQ(suite::run(p->exe, input).out, p->prompt + p->invalid) << p->exe << " " << input;
     }
     for (const char* input : {"", "\n", "  \n\t \n"}) {

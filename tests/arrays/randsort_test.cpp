@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,6 +155,26 @@ TEST(RandsortRun, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
   const std::size_t first = ten.find("are:\n") + 5;
   EXPECT_EQ(ten.substr(first + 50, 2), "\n\n");
   EXPECT_EQ(ten.substr(ten.size() - 2), "\n\n");
+}
+
+// The first list is the generator's draws, each taken modulo 1000, in
+// index order, after one seeding with the time in whole seconds. A run that
+// straddles a change of second is tried again.
+TEST(RandsortRun, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
+  const std::string start = prompt + "The 25 numbers are:\n";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const std::string out = suite::run(EXE_randsort, "25\n").out;
+    if (std::time(nullptr) != before) continue;
+    std::srand(static_cast<unsigned>(before));
+    std::vector<int> expected(25);
+    for (int& value : expected) value = std::rand() % 1000;
+    ASSERT_EQ(out.substr(0, start.size()), start);
+    std::size_t pos = start.size();
+    EXPECT_EQ(take_list(out, pos, 25), expected);
+    return;
+  }
+  FAIL() << "no run fell within one second";
 }
 
 // A count whose array cannot be had ends with one message. The program runs

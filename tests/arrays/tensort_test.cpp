@@ -2,9 +2,11 @@
 // checked by its layout, since the numbers come from the time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,31 @@ TEST(TensortRun, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
     EXPECT_GE(value, previous);
     previous = value;
   }
+}
+
+// The ten numbers are the generator's first ten draws, each taken modulo
+// 10000, after seeding with the time in whole seconds. A run that straddles a
+// change of second is tried again.
+TEST(TensortRun, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
+  const std::string heading = "orderify the ten numbers by ascending order:\n";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const std::string out = suite::run(EXE_tensort, "").out;
+    if (std::time(nullptr) != before) continue;
+    std::srand(static_cast<unsigned>(before));
+    std::vector<unsigned> draws(10);
+    for (unsigned& value : draws) value = static_cast<unsigned>(std::rand() % 10000);
+    std::sort(draws.begin(), draws.end());
+    std::string line;
+    for (unsigned value : draws) {
+      std::string field = std::to_string(value);
+      field.resize(5, ' ');
+      line += field;
+    }
+    EXPECT_EQ(out, heading + line + "\n");
+    return;
+  }
+  FAIL() << "no run fell within one second";
 }
 
 }  // namespace
