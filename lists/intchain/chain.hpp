@@ -14,7 +14,8 @@ struct int_node {
 enum class read_result { ok, not_integer, out_of_range, end };
 
 // Reads the next whitespace-separated word from standard input into `word`
-// and, when it is a decimal integer within 32 bits, its value into `value`.
+// (its first 64 bytes and "..." when it is longer) and, when it is a decimal
+// integer within 32 bits, its value into `value`.
 read_result read_int(std::int32_t& value, std::string& word);
 
 // Reads integers up to the end marker -9999 (or the end of input) and

@@ -12,6 +12,28 @@ bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// A word that is not taken as a number is kept for its message up to this
+// many bytes; a longer one is shown cut short, ending in "...". However long
+// the word, reading it takes no more memory than this.
+const std::size_t word_shown = 64;
+
+// Drops a last byte that begins a two-byte GBK character whose second byte
+// was cut off.
+void end_on_character(std::string& word) {
+  std::size_t i = 0;
+  while (i < word.size()) {
+    const auto b = static_cast<unsigned char>(word[i]);
+    if (b < 0x81 || b > 0xfe) {
+      ++i;
+    } else if (i + 1 < word.size()) {
+      i += 2;
+    } else {
+      word.pop_back();
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 read_result read_int(std::int32_t& value, std::string& word) {
@@ -19,24 +41,36 @@ read_result read_int(std::int32_t& value, std::string& word) {
   int c = getc_unlocked(stdin);
   while (c != EOF && is_space(c)) c = getc_unlocked(stdin);
   if (c == EOF) return read_result::end;
-  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) word.push_back(static_cast<char>(c));
 
-  std::size_t i = 0;
-  bool negative = false;
-  if (word[0] == '+' || word[0] == '-') {
-    negative = word[0] == '-';
-    i = 1;
-  }
-  if (i == word.size()) return read_result::not_integer;
+  // The word is judged as it is read, so only its start need be kept.
+  bool negative = false, digits = false, other = false, too_large = false, cut = false;
   std::int64_t magnitude = 0;
-  bool too_large = false;
-  for (; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return read_result::not_integer;
-    if (!too_large) {
-      magnitude = magnitude * 10 + (word[i] - '0');
-      if (magnitude > 2147483648LL) too_large = true;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    word.push_back(static_cast<char>(c));
+    c = getc_unlocked(stdin);
+  }
+  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) {
+    if (word.size() < word_shown) {
+      word.push_back(static_cast<char>(c));
+    } else {
+      cut = true;
+    }
+    if (c < '0' || c > '9') {
+      other = true;
+    } else {
+      digits = true;
+      if (!too_large) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > 2147483648LL) too_large = true;
+      }
     }
   }
+  if (cut) {
+    end_on_character(word);
+    word += "...";
+  }
+  if (other || !digits) return read_result::not_integer;
   if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return read_result::ok;

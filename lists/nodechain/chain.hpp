@@ -14,7 +14,8 @@ struct score_node {
 enum class read_result { ok, not_integer, out_of_range, end };
 
 // Reads the next whitespace-separated word from standard input into `word`
-// and, when it is a decimal integer within 32 bits, its value into `value`.
+// (its first 64 bytes and "..." when it is longer) and, when it is a decimal
+// integer within 32 bits, its value into `value`.
 read_result read_int(std::int32_t& value, std::string& word);
 
 // Prints the word that was not taken as a number, in the message for it,

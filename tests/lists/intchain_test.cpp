@@ -84,6 +84,11 @@ TEST(Intchain, WordsThatAreNotIntegersAreSkipped) {
                    "Skipped \"-2147483649\": outside the range of a 32-bit integer.\n"
                    "Skipped \"3.5\": not an integer.\n"
                    "Skipped \"0x10\": not an integer.\n"));
+  // A longer word is named by its first 64 bytes.
+  EXPECT_EQ(suite::run(EXE_intchain, "+" + std::string(99, '1') + " 1").out,
+            output("1    \n", "1    \n",
+                   "Skipped \"+" + std::string(63, '1') +
+                       "...\": outside the range of a 32-bit integer.\n"));
 }
 
 TEST(Intchain, RunningOutOfMemoryEndsWithAMessage) {
@@ -93,5 +98,10 @@ TEST(Intchain, RunningOutOfMemoryEndsWithAMessage) {
   suite::Scratch dir;
   EXPECT_EQ(lists_test::run_capped(EXE_intchain, many, dir).out,
             prompt + "Out of memory: the program ends.\n");
+  // A word far larger than the memory left is still read and named.
+  const std::string huge = std::string(30000000, 'x') + " 3 -9999";
+  EXPECT_EQ(lists_test::run_capped(EXE_intchain, huge, dir).out,
+            output("3    \n", "3    \n",
+                   "Skipped \"" + std::string(64, 'x') + "...\": not an integer.\n"));
 }
 }  // namespace

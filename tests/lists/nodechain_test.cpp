@@ -164,6 +164,11 @@ TEST(Nodechain, WordsThatAreNotScores) {
        dialogue("1    \n", not_found, "“zz”不是整数，没有插入任何分数。\n1    \n")},
       {"a bad new score", "1 -9999 1 1 -",
        dialogue("1    \n", "", "“-”不是整数，没有插入任何分数。\n")},
+      {"long words are named by their first 64 bytes, whole characters only",
+       std::string(63, 'a') + "分数 " + std::string(100, '9') + " 3 -9999 3 7",
+       make_heading + "“" + std::string(63, 'a') + "...”不是整数，已跳过。\n“" +
+           std::string(64, '9') + "...”超出整数范围，已跳过。\n" + show_heading + "3    \n" +
+           delete_prompt + "" + insert_prompt + ended},
   });
 }
 
@@ -174,5 +179,10 @@ TEST(Nodechain, RunningOutOfMemoryEndsWithAMessage) {
   suite::Scratch dir;
   EXPECT_EQ(lists_test::run_capped(EXE_nodechain, many, dir).out,
             make_heading + "内存不足，程序结束。\n");
+  // A word far larger than the memory left is still read and named.
+  const std::string huge = "-" + std::string(30000000, '7') + "x -9999";
+  EXPECT_EQ(lists_test::run_capped(EXE_nodechain, huge, dir).out,
+            make_heading + "“-" + std::string(63, '7') + "...”不是整数，已跳过。\n" +
+                show_heading + delete_prompt + ended);
 }
 }  // namespace
