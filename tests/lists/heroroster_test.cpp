@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,19 @@ TEST(Heroroster, RefusesABadRosterAndWritesNothing) {
     EXPECT_EQ(tool(dir, {"pack", "roster.txt", "kept.dat"}).status, r.status);
     EXPECT_EQ(dir.read("kept.dat"), "earlier");
   }
+}
+
+TEST(Heroroster, ReadsAByteOrderMarkAndLeavesADeviceItCannotWriteTo) {
+  suite::Scratch dir;
+  dir.write("roster.txt", "\xef\xbb\xbf# heroes\nWu 0 1 2\n");
+  EXPECT_EQ(tool(dir, {"pack", "roster.txt", "input.dat"}).status, 0);
+  EXPECT_EQ(dir.read("input.dat"), rec("Wu", 0, 1, 2));
+
+  std::filesystem::create_symlink("/dev/full", dir / "full.dat");
+  const suite::Result r = tool(dir, {"pack", "roster.txt", "full.dat"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("cannot write full.dat"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.dat"));
 }
 
 TEST(Heroroster, ReportsNamesThatAreNotGbkAndBadUsage) {

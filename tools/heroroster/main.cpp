@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iconv.h>
 #include <string>
 #include <vector>
@@ -157,6 +158,8 @@ std::string parse_line(const std::string& line, record& rec) {
 int pack(const char* roster_path, const char* data_path) {
   std::string text;
   if (!read_whole(roster_path, text)) return fail(std::string("cannot read ") + roster_path);
+  // Some editors begin a UTF-8 file with a byte order mark.
+  if (text.compare(0, 3, "\xef\xbb\xbf") == 0) text.erase(0, 3);
 
   std::vector<record> records;
   std::size_t line_no = 0, start = 0;
@@ -181,7 +184,12 @@ int pack(const char* roster_path, const char* data_path) {
             std::fwrite(records.data(), sizeof(record), records.size(), fp) == records.size();
   if (std::fclose(fp) != 0) ok = false;
   if (!ok) {
-    std::remove(data_path);
+    // No partial data file is left behind; but a link or a device is not
+    // ours to remove.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(data_path, ec).type() ==
+        std::filesystem::file_type::regular)
+      std::remove(data_path);
     return fail(std::string("cannot write ") + data_path);
   }
   return 0;
