@@ -43,7 +43,12 @@ read_result read_int(std::FILE* in, int* value, char* word, bool whole_word) {
     keep(c);
     c = getc_unlocked(in);
   }
+  // In a file a word that is not an integer is read no further than `word`
+  // holds, since loading stops at it anyway: a name linked to a device that
+  // never ends (/dev/zero, /dev/full) must not hold the read-back forever.
+  const auto cut_off = [&] { return !whole_word && length >= word_size; };
   for (; c >= '0' && c <= '9'; c = getc_unlocked(in)) {
+    if (!fits && cut_off()) break;
     keep(c);
     digits = true;
     if (fits) {
@@ -54,7 +59,7 @@ read_result read_int(std::FILE* in, int* value, char* word, bool whole_word) {
   bool number = digits && fits;
   if (c != EOF && !std::isspace(c) && (whole_word || !number)) {
     number = false;
-    for (; c != EOF && !std::isspace(c); c = getc_unlocked(in)) keep(c);
+    for (; c != EOF && !std::isspace(c) && !cut_off(); c = getc_unlocked(in)) keep(c);
   }
   if (c != EOF) ungetc(c, in);
   word[kept] = '\0';

@@ -23,7 +23,8 @@ enum read_result { read_number, read_not_number, read_end };
 // integer ends at the first character that is not a digit, which is left
 // unread, so that "5-3" reads as 5 and then -3 (the file). What is not an
 // integer is read up to the next white space and reported as
-// read_not_number. The white space after the word is left unread. The text
+// read_not_number (in a file, only its first word_size characters are
+// read). The white space after the word is left unread. The text
 // read, or its start when it is long, is copied into `word` (word_size
 // bytes).
 read_result read_int(std::FILE* in, int* value, char* word, bool whole_word);

@@ -201,6 +201,19 @@ TEST(Numkeep, ReportsAFileThatCannotBeOpenedOrWritten) {
   EXPECT_EQ(listing(dir), (std::vector<std::string>{"full.txt", "sub.txt"}));
 }
 
+TEST(Numkeep, ANameLinkedToADeviceThatNeverEndsIsReadBackOnlyToItsFirstWord) {
+  // Writing to /dev/zero succeeds, and so does writing nothing to /dev/full;
+  // reading either back gives zero bytes without end.
+  suite::Scratch dir;
+  std::filesystem::create_symlink("/dev/full", dir / "full.txt");
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
+  const std::string zero_bytes = "文件中的“”不是32位整数，只读取它前面的整数。\n";
+  EXPECT_EQ(suite::run(EXE_numkeep, "-9999\nfull\n", dir, 10000).out,
+            ask_numbers + ask_name + "full.txt" + zero_bytes);
+  EXPECT_EQ(suite::run(EXE_numkeep, "1 2 -9999\nzero\n", dir, 10000).out,
+            ask_numbers + ask_name + "zero.txt" + zero_bytes);
+}
+
 // Reading a file back directly: files changed by hand, or not written by
 // the program at all.
 struct Loaded {
@@ -234,6 +247,7 @@ TEST(NumkeepLoad, ReadsEveryIntegerUpToTheEndOfTheFile) {
       {"1\n2\n\n  \n", {1, 2}},
       {"5-3-2147483648 2147483647", {5, -3, -2147483648, 2147483647}},
       {" 1000000000 1000000000\n", {1000000000, 1000000000}},
+      {std::string(60, '0') + "5 -" + std::string(60, '0') + "7", {5, -7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -257,6 +271,7 @@ TEST(NumkeepLoad, StopsAtAWordThatIsNotAnIntegerOrAfterAHundredValues) {
       {"7 -2147483649\n", load_bad_word, 1, "-2147483649"},
       {"7 -- 8", load_bad_word, 1, "--"},
       {"7 " + std::string(100, 'z'), load_bad_word, 1, std::string(36, 'z') + "..."},
+      {"7 " + std::string(5000, '9') + " 8", load_bad_word, 1, std::string(36, '9') + "..."},
       {counted(100), load_read, 100, ""},
       {counted(100) + "101\n", load_too_many, 100, ""},
       {counted(100) + "oops\n", load_bad_word, 100, "oops"},
