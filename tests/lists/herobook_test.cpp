@@ -10,6 +10,7 @@
 
 #include "roster.hpp"
 #include "memory_limit.hpp"
+#include "hero_record.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -21,20 +22,6 @@ const std::string headings[4] = {"读取的信息为：\n", "轻功和武功和�
 std::string dialogue(const std::string& read, const std::string& min, const std::string& sorted,
                      const std::string& kept) {
   return headings[0] + read + headings[1] + min + headings[2] + sorted + headings[3] + kept;
-}
-
-void put_le32(std::string& out, std::int32_t value) {
-  const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xffu));
-}
-
-// One 32-byte record; `name` is the whole name field, zero-filled to 20.
-std::string rec(std::string name, std::int32_t sex, std::int32_t qinggong, std::int32_t wugong) {
-  name.resize(20, '\0');
-  put_le32(name, sex);
-  put_le32(name, qinggong);
-  put_le32(name, wugong);
-  return name;
 }
 
 // ---------------------------------------------------------------------------

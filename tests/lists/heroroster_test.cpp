@@ -7,24 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "hero_record.hpp"
 #include "runner.hpp"
 
 namespace {
 
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-void put_le32(std::string& out, std::int32_t value) {
-  const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xffu));
-}
-
-std::string rec(std::string name, std::int32_t sex, std::int32_t qinggong, std::int32_t wugong) {
-  name.resize(20, '\0');
-  put_le32(name, sex);
-  put_le32(name, qinggong);
-  put_le32(name, wugong);
-  return name;
-}
 
 suite::Result tool(const suite::Scratch& dir, const std::vector<std::string>& args) {
   std::vector<std::string> argv = {EXE_heroroster};
