@@ -11,17 +11,17 @@ enum class read_result { ok, not_number, out_of_range, end };
 // 99999. A decimal integer of any other size is out_of_range; a word that is
 // no decimal integer at all is not_number.
 read_result read_number(int& value) {
-  int c = std::getchar();
-  while (c != EOF && std::isspace(c)) c = std::getchar();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
   if (c == EOF) return read_result::end;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = std::getchar();
+    c = getc_unlocked(stdin);
   }
   bool digits = false, valid = true, large = false;
   int magnitude = 0;
-  for (; c != EOF && !std::isspace(c); c = std::getchar()) {
+  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
     if (c < '0' || c > '9') {
       valid = false;
     } else if (valid && !large) {

@@ -14,17 +14,17 @@ enum class read_result { ok, not_number, end };
 // integer. A word that is not a plain decimal integer, or one outside the
 // 32-bit range, is consumed and reported as not_number.
 read_result read_int(int& value) {
-  int c = std::getchar();
-  while (c != EOF && std::isspace(c)) c = std::getchar();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
   if (c == EOF) return read_result::end;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = std::getchar();
+    c = getc_unlocked(stdin);
   }
   bool digits = false, valid = true;
   std::int64_t magnitude = 0;
-  for (; c != EOF && !std::isspace(c); c = std::getchar()) {
+  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
     if (c < '0' || c > '9') {
       valid = false;
     } else if (valid) {

@@ -1,6 +1,7 @@
 // quadroot: the real roots of a*x*x + b*x + c = 0 to two decimal places.
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,14 +10,23 @@ namespace {
 
 enum class read_result { ok, not_number, end };
 
+// The longest word taken as a coefficient; a longer one is read to its end
+// and refused, so that no word can exhaust memory.
+constexpr std::size_t max_word = 4096;
+
 // Reads the next whitespace-separated word and converts the whole of it to a
 // real number, accepting what the "%lf" conversion accepts.
 read_result read_real(double& value) {
-  int c = std::getchar();
-  while (c != EOF && std::isspace(c)) c = std::getchar();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
   if (c == EOF) return read_result::end;
   std::string word;
-  for (; c != EOF && !std::isspace(c); c = std::getchar()) word.push_back(static_cast<char>(c));
+  bool too_long = false;
+  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
+    if (word.size() == max_word) too_long = true;
+    if (!too_long) word.push_back(static_cast<char>(c));
+  }
+  if (too_long) return read_result::not_number;
   char* end = nullptr;
   const double parsed = std::strtod(word.c_str(), &end);
   if (end != word.c_str() + word.size()) return read_result::not_number;

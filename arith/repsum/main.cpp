@@ -13,8 +13,8 @@ enum class read_result { ok, not_number, end };
 
 // Drops what is left of the current input line.
 void skip_line() {
-  int c = std::getchar();
-  while (c != EOF && c != '\n') c = std::getchar();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && c != '\n') c = getc_unlocked(stdin);
 }
 
 // Reads the next whitespace-separated word and converts it to a 32-bit
@@ -22,18 +22,18 @@ void skip_line() {
 // 32-bit range, is consumed and reported as not_number. The character that
 // ended the word (whitespace or EOF) is consumed too and left in `stop`.
 read_result read_int(int& value, int& stop) {
-  int c = std::getchar();
-  while (c != EOF && std::isspace(c)) c = std::getchar();
+  int c = getc_unlocked(stdin);
+  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
   stop = c;
   if (c == EOF) return read_result::end;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = std::getchar();
+    c = getc_unlocked(stdin);
   }
   bool digits = false, valid = true;
   std::int64_t magnitude = 0;
-  for (; c != EOF && !std::isspace(c); c = std::getchar()) {
+  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
     if (c < '0' || c > '9') {
       valid = false;
     } else if (valid) {

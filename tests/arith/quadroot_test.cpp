@@ -46,9 +46,11 @@ TEST(Quadroot, RefusesBadInputWithOneMessage) {
   } cases[] = {
       {"", ended}, {"1 2", ended}, {"1 x 2", word}, {"1 2 3abc", word}, {"1,0 2 3", word},
   };
+  const std::string huge = "1 2 " + std::string(100000, '7');
   for (const auto& c : cases) {
     EXPECT_EQ(suite::run(EXE_quadroot, c.input).out, prompt + c.message) << c.input;
   }
+  EXPECT_EQ(suite::run(EXE_quadroot, huge).out, prompt + word);
 }
 
 }  // namespace
