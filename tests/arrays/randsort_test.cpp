@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "randsort/numbers.hpp"
+#include "memory_cap.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -182,25 +183,7 @@ TEST(RandsortRun, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
 TEST(RandsortRun, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
   suite::Scratch dir;
   for (const char* count : {"2000000000", "2147483647"}) {
-#if defined(__SANITIZE_ADDRESS__)
-    const std::vector<std::string> argv = {
-        "/bin/sh", "-c",
-        "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=1024\" "
-        "exec \"$0\"",
-        EXE_randsort};
-#else
-    const std::vector<std::string> argv = {"/bin/sh", "-c", "ulimit -v 1048576 && exec \"$0\"",
-                                           EXE_randsort};
-#endif
-    suite::Result r = suite::run_command(argv, std::string(count) + "\n", dir.path());
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's own allocator reports the refused request; the program
-    // itself writes nothing there.
-    const std::string note = "WARNING: AddressSanitizer failed to allocate";
-    if (r.err.find(note) != std::string::npos && r.err.find('\n') == r.err.size() - 1) r.err.clear();
-#endif
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    const suite::Result r = suite::run_capped(EXE_randsort, std::string(count) + "\n", dir, 1024);
     EXPECT_EQ(r.out, prompt + "Not enough memory for " + count + " numbers.\n");
   }
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "listing.hpp"
+#include "files.hpp"
 #include "runner.hpp"
 
 namespace {
 
-using filetools_test::all_bytes;
-using filetools_test::listing;
+using suite::all_bytes;
+using suite::listing;
 
 const std::string ask_original = "Please input the original filename:";
 const std::string ask_copied = "Please input the copied filename:";

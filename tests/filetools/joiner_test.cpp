@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "listing.hpp"
+#include "files.hpp"
 #include "runner.hpp"
 
 namespace {
 
-using filetools_test::all_bytes;
-using filetools_test::listing;
+using suite::all_bytes;
+using suite::listing;
 
 const std::string ask1 = "Please input the file1's name:";
 const std::string ask2 = "Please input the file2's name:";

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "listing.hpp"
+#include "files.hpp"
 #include "numbers.hpp"
 #include "runner.hpp"
 
 namespace {
 
-using filetools_test::listing;
+using suite::listing;
 
 const std::string ask_numbers = "请输入100个整数，输入-9999即停止.\n";
 const std::string ask_name = "请输入需要保存的文本文件名:\n";

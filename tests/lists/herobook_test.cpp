@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "roster.hpp"
-#include "memory_limit.hpp"
+#include "memory_cap.hpp"
 #include "hero_record.hpp"
 #include "runner.hpp"
 
@@ -256,13 +256,13 @@ TEST(Herobook, FileFailuresGiveOneMessage) {
 }
 
 TEST(Herobook, RunningOutOfMemoryEndsWithAMessage) {
-  SKIP_WITHOUT_MEMORY_LIMIT();
+  SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   std::string many;
   const std::string one = rec("Wu", 0, 30, 40);
   for (int i = 0; i < 400000; ++i) many += one;
   suite::Scratch dir;
   dir.write("input.dat", many);
-  EXPECT_EQ(lists_test::run_capped(EXE_herobook_here, "", dir).out, "内存不足，程序结束。\n");
+  EXPECT_EQ(suite::run_capped(EXE_herobook_here, "", dir, 12).out, "内存不足，程序结束。\n");
   EXPECT_FALSE(dir.exists("output.dat"));
 }
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chain.hpp"
-#include "memory_limit.hpp"
+#include "memory_cap.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -92,15 +92,15 @@ TEST(Intchain, WordsThatAreNotIntegersAreSkipped) {
 }
 
 TEST(Intchain, RunningOutOfMemoryEndsWithAMessage) {
-  SKIP_WITHOUT_MEMORY_LIMIT();
+  SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   std::string many;
   for (int i = 0; i < 3000000; ++i) many += "1 ";
   suite::Scratch dir;
-  EXPECT_EQ(lists_test::run_capped(EXE_intchain, many, dir).out,
+  EXPECT_EQ(suite::run_capped(EXE_intchain, many, dir, 12).out,
             prompt + "Out of memory: the program ends.\n");
   // A word far larger than the memory left is still read and named.
   const std::string huge = std::string(30000000, 'x') + " 3 -9999";
-  EXPECT_EQ(lists_test::run_capped(EXE_intchain, huge, dir).out,
+  EXPECT_EQ(suite::run_capped(EXE_intchain, huge, dir, 12).out,
             output("3    \n", "3    \n",
                    "Skipped \"" + std::string(64, 'x') + "...\": not an integer.\n"));
 }

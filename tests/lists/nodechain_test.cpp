@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chain.hpp"
-#include "memory_limit.hpp"
+#include "memory_cap.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -173,15 +173,15 @@ TEST(Nodechain, WordsThatAreNotScores) {
 }
 
 TEST(Nodechain, RunningOutOfMemoryEndsWithAMessage) {
-  SKIP_WITHOUT_MEMORY_LIMIT();
+  SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   std::string many;
   for (int i = 0; i < 3000000; ++i) many += "1 ";
   suite::Scratch dir;
-  EXPECT_EQ(lists_test::run_capped(EXE_nodechain, many, dir).out,
+  EXPECT_EQ(suite::run_capped(EXE_nodechain, many, dir, 12).out,
             make_heading + "内存不足，程序结束。\n");
   // A word far larger than the memory left is still read and named.
   const std::string huge = "-" + std::string(30000000, '7') + "x -9999";
-  EXPECT_EQ(lists_test::run_capped(EXE_nodechain, huge, dir).out,
+  EXPECT_EQ(suite::run_capped(EXE_nodechain, huge, dir, 12).out,
             make_heading + "“-" + std::string(63, '7') + "...”不是整数，已跳过。\n" +
                 show_heading + delete_prompt + ended);
 }

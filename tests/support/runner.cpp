@@ -171,6 +171,19 @@ Result run_command(const std::vector<std::string>& argv, const std::string& inpu
   return r;
 }
 
+std::string console(const std::string& text) {
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  std::string native;
+  for (const char c : text) {
+    if (c == '\n') native += '\r';
+    native += c;
+  }
+  return native;
+#else
+  return text;
+#endif
+}
+
 Result run(const std::string& exe, const std::string& input, const Scratch& dir,
            int limit_ms) {
   Result r = run_command({exe}, input, dir.path(), limit_ms);

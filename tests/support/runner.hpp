@@ -57,6 +57,12 @@ Result run_command(const std::vector<std::string>& argv, const std::string& inpu
                    const std::filesystem::path& cwd,
                    int limit_ms = default_limit_ms);
 
+// What `text` looks like when a program under test prints it to a pipe, or
+// writes it to a file it opened in text mode: each "\n" is the platform's
+// line break ("\r\n" for Windows programs). Expected console output is always
+// written through this; the program's own bytes are never changed.
+std::string console(const std::string& text);
+
 // Reads or writes a whole file, byte for byte.
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& bytes);

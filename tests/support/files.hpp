@@ -1,4 +1,4 @@
-// The names in a scratch directory, to check what a run created.
+// Helpers for the files a test sets up and checks.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +8,9 @@
 
 #include "runner.hpp"
 
-namespace filetools_test {
+namespace suite {
 
+// The names in a scratch directory, sorted, to check what a run created.
 inline std::vector<std::string> listing(const suite::Scratch& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -26,4 +27,4 @@ inline std::string all_bytes() {
   return bytes;
 }
 
-}  // namespace filetools_test
+}  // namespace suite
