@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Drives programs through the launcher in a real terminal (tmux), as a person
 # would: waits for each prompt before typing, and reads the screen.
-# Usage: launcher_session.sh LAUNCHER BUILD_DIR
-# Exits 77 (skipped) where tmux or a working luit is missing.
+# Usage: launcher_session.sh LAUNCHER BUILD_DIR MODE
+#   MODE plain: luit without its encoding tables, and programs that run as
+#               they are; needs tmux.
+#   MODE luit:  Chinese shown through luit; needs tmux and luit with its GBK
+#               table.
+# Exits 77 (skipped), saying why, where what the mode needs is missing.
 set -euo pipefail
 launcher=$1
 build=$2
+mode=$3
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
-command -v luit >/dev/null || { echo "skipped: luit (x11-utils) is not installed"; exit 77; }
-luit -encoding GBK -c </dev/null >/dev/null 2>&1 ||
-  { echo "skipped: luit cannot load GBK (xfonts-encodings is not installed)"; exit 77; }
+if [ "$mode" = luit ]; then
+  command -v luit >/dev/null || { echo "skipped: luit (x11-utils) is not installed"; exit 77; }
+  got=$({ printf '\325\342\n' | luit -encoding GBK -c; } 2>/dev/null) || got=
+  [ "$got" = "这" ] ||
+    { echo "skipped: luit cannot translate GBK here (xfonts-encodings is not installed)"; exit 77; }
+fi
 
 scratch=$(mktemp -d)
 sessions=0
@@ -51,11 +59,41 @@ start() {
   sessions=$((sessions + 1))
   socket="suite-$$-$sessions"
   tmx new-session -d -s session -x 100 -y 30 \
-    "cd '$scratch' && SUITE_BUILD_DIR='$build' '$launcher' $1; echo \"[exit \$?]\"; sleep 600"
+    "cd '$scratch' && $1 SUITE_BUILD_DIR='$build' '$launcher' $2; echo \"[exit \$?]\"; sleep 600"
 }
 
+# Fails unless a whole line of the screen is LINE.
+shown() {
+  screen | grep -qxF -- "$1" || { echo "FAILED: '$1' is not shown"; screen; exit 1; }
+}
+
+if [ "$mode" = plain ]; then
+  # luit without its tables (an empty table directory is the same for luit
+  # as a machine without xfonts-encodings): the program still runs, as it
+  # is, and the launcher says once how to get readable Chinese.
+  mkdir "$scratch/no-tables"
+  start "FONT_ENCODINGS_DIRECTORY='$scratch/no-tables'" divscan
+  wait_for "please input two numbers"
+  tmx send-keys -t session "12 18" Enter
+  wait_for "[exit 0]"
+  screen | grep -qE '36$' || { echo "FAILED: the multiple 36 is not shown"; screen; exit 1; }
+  [ "$(screen | grep -c 'apt-get install xfonts-encodings')" -eq 1 ] ||
+    { echo "FAILED: the note on xfonts-encodings is not shown once"; screen; exit 1; }
+
+  # A program that speaks no Chinese runs without luit: UTF-8 typed at the
+  # terminal reaches it and comes back unchanged.
+  start "" wordsplit
+  wait_for "Please input a sentence"
+  tmx send-keys -t session "春眠 不觉晓" Enter
+  wait_for "[exit 0]"
+  shown "春眠"
+  shown "不觉晓"
+  echo "passed: the launcher without luit's tables, and a program run as it is"
+  exit 0
+fi
+
 # The score chain speaks Chinese: luit shows its GBK prompts as Chinese.
-start nodechain
+start "" nodechain
 wait_for "生成链表："
 absent "显示链表："
 tmx send-keys -t session "90 80 70 -9999" Enter
@@ -69,7 +107,7 @@ wait_for "[exit 0]"
 screen | grep -qE '^90   95   70 *$' || { echo "FAILED: the chain 90 95 70 is not shown"; screen; exit 1; }
 
 # An arithmetic program with a Chinese answer.
-start divscan
+start "" divscan
 wait_for "please input two numbers"
 absent "这两个数"
 tmx send-keys -t session "12 18" Enter
