@@ -1,8 +1,10 @@
 // copier: copies a file into another one character at a time, showing every
 // character on the console, and ends the copy with one "#".
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -47,6 +49,18 @@ void pass_on(const char* block, std::size_t count, std::FILE* copy) {
   std::fwrite(block, 1, count, stdout);
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "copier: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -59,15 +73,15 @@ int main() {
     const name_result got = read_name(filename[i]);
     if (got == name_end) {
       std::printf("Sorry!The input ended before both file names were read.\n");
-      return 0;
+      return output_status();
     }
     if (got == name_too_long) {
       std::printf("Sorry!A file name must not be longer than %zu characters.\n", name_size - 1);
-      return 0;
+      return output_status();
     }
     if (got == name_has_zero) {
       std::printf("Sorry!A file name must not contain a NUL character.\n");
-      return 0;
+      return output_status();
     }
   }
 
@@ -78,19 +92,19 @@ int main() {
   }
   if (source == nullptr) {
     std::printf("Sorry!The file didn't exist.\n");
-    return 0;
+    return output_status();
   }
   // Opening the copy empties it: that must never happen to the source.
   if (same_file(source, filename[1])) {
     std::fclose(source);
     std::printf("Sorry!The copied file is the same file as the original.\n");
-    return 0;
+    return output_status();
   }
   std::FILE* copy = std::fopen(filename[1], "w");
   if (copy == nullptr) {
     std::fclose(source);
     std::printf("Sorry!The file didn't exist.\n");
-    return 0;
+    return output_status();
   }
 
   // Characters are read one at a time; the end is known from the read's
@@ -117,5 +131,5 @@ int main() {
     std::printf("Sorry!The original file could not be read.\n");
   else if (write_failed)
     std::printf("Sorry!The copied file could not be written.\n");
-  return 0;
+  return output_status();
 }

@@ -1,8 +1,10 @@
 // joiner: writes the text of two files, one after the other, into a new
 // file one character at a time, showing every character on the console.
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -70,6 +72,18 @@ void close_inputs(std::FILE* const* fp) {
     if (fp[i] != nullptr) std::fclose(fp[i]);
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "joiner: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -86,28 +100,28 @@ int main() {
     }
     if (fp[i - 1] == nullptr) {
       close_inputs(fp);
-      return 0;
+      return output_status();
     }
   }
   std::printf("Please input the new file's name:");
   std::fflush(stdout);
   if (refused(read_name(filename[2]))) {
     close_inputs(fp);
-    return 0;
+    return output_status();
   }
   // Opening the new file empties it: that must never happen to an input.
   for (int i = 0; i < 2; ++i) {
     if (same_file(fp[i], filename[2])) {
       std::printf("Sorry!The new file is the same file as file%d.\n", i + 1);
       close_inputs(fp);
-      return 0;
+      return output_status();
     }
   }
   std::FILE* joined = std::fopen(filename[2], "w");
   if (joined == nullptr) {
     std::printf("Sorry!The file cannot be found.\n");
     close_inputs(fp);
-    return 0;
+    return output_status();
   }
 
   // Characters are read one at a time; each file ends where its read
@@ -136,5 +150,5 @@ int main() {
     std::printf("Sorry!File%d could not be read.\n", unread);
   else if (write_failed)
     std::printf("Sorry!The new file could not be written.\n");
-  return 0;
+  return output_status();
 }

@@ -1,5 +1,6 @@
 // numkeep: saves the integers typed at the keyboard to a text file named by
 // the user, reads the file back and shows what it holds.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,18 @@ name_result read_name(char* fname) {
   return name_read;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "numkeep: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -43,40 +56,40 @@ int main() {
   const name_result got = getc_unlocked(stdin) == EOF ? name_end : read_name(fname);
   if (got == name_end) {
     std::printf("输入在文件名之前结束，未保存文件。\n");
-    return 0;
+    return output_status();
   }
   if (got == name_too_long) {
     std::printf("文件名超过%d个字符，未保存文件。\n", max_name);
-    return 0;
+    return output_status();
   }
   if (got == name_has_zero) {
     std::printf("文件名中含有空字符，未保存文件。\n");
-    return 0;
+    return output_status();
   }
 
   const save_result saved = save_numbers(fname, num, counts);
   if (saved == save_not_opened) {
     std::printf("%s文件写打开失败！", fname);
-    return 0;
+    return output_status();
   }
   if (saved == save_write_failed) {
     std::printf("%s文件写入失败！\n", fname);
-    return 0;
+    return output_status();
   }
 
   const load_result loaded = load_numbers(fname, num2, &counts2, word);
   if (loaded == load_not_opened) {
     std::printf("%s文件读打开失败！", fname);
-    return 0;
+    return output_status();
   }
   if (loaded == load_read_failed) {
     std::printf("%s文件读取失败！\n", fname);
-    return 0;
+    return output_status();
   }
   if (loaded == load_bad_word)
     std::printf("%s文件中的“%s”不是32位整数，只读取它前面的整数。\n", fname, word);
   if (loaded == load_too_many)
     std::printf("%s文件中的整数多于%d个，只读取前%d个。\n", fname, max_numbers, max_numbers);
   show_numbers(num2, counts2);
-  return 0;
+  return output_status();
 }

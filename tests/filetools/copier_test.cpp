@@ -106,4 +106,16 @@ TEST(Copier, BadInputGetsOneMessageAndLosesNothing) {
   }
 }
 
+TEST(Copier, AConsoleThatCannotBeWrittenStillLeavesAWholeCopy) {
+  // Larger than any block, so that the console fails while the copy goes on.
+  suite::Scratch dir;
+  const std::string source(300000, 'c');
+  dir.write("src", source);
+  const auto r = suite::run_command(
+      {"/bin/sh", "-c", "exec \"$0\" > /dev/full", EXE_copier}, "src cp\n", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "copier: cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(dir.read("cp"), source + "#");
+}
+
 }  // namespace

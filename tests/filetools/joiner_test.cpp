@@ -118,4 +118,17 @@ TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
   }
 }
 
+TEST(Joiner, AConsoleThatCannotBeWrittenStillLeavesAWholeNewFile) {
+  // Larger than any block, so that the console fails while the join goes on.
+  suite::Scratch dir;
+  const std::string first(300000, '1'), second(200000, '2');
+  dir.write("a", first);
+  dir.write("b", second);
+  const auto r = suite::run_command(
+      {"/bin/sh", "-c", "exec \"$0\" > /dev/full", EXE_joiner}, "a b new\n", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "joiner: cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(dir.read("new"), first + second);
+}
+
 }  // namespace
