@@ -1,8 +1,10 @@
 // binform: the binary digits of a number, most significant first. A number
 // below 1 is printed as it stands.
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -50,6 +52,18 @@ int to_binary(int arr[], int m) {
   return k + 1;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "binform: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -59,14 +73,14 @@ int main() {
   const read_result got = read_int(n);
   if (got == read_result::end) {
     std::printf("Input ended before a number was read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("Invalid input: a whole number from -2147483648 to 2147483647 is expected.\n");
-    return 0;
+    return output_status();
   }
   const int digit_count = to_binary(arr, n);
   for (int i = 0; i < digit_count; ++i) std::printf("%-2d", arr[i]);
   std::printf("\n");
-  return 0;
+  return output_status();
 }

@@ -1,6 +1,24 @@
 // distinct: removes the repeated values of a fixed array of twelve numbers,
 // sorts what is left and prints it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "distinct: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
+}  // namespace
 
 int main() {
   int x[12] = {35, 46, 57, 13, 24, 35, 99, 68, 13, 79, 88, 46};
@@ -31,5 +49,5 @@ int main() {
 
   std::printf("This is the new array:\n");
   for (int i = 12 - distinct_count; i < 12; ++i) std::printf("%-3d", x[i]);
-  return 0;
+  return output_status();
 }

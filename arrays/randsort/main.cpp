@@ -1,9 +1,11 @@
 // randsort: as many pseudo-random numbers 0..999 as the user asks for,
 // printed ten to a line, then sorted largest first and printed again.
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "numbers.hpp"
 
@@ -39,6 +41,18 @@ read_result read_int(int& value) {
   return read_result::ok;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "randsort: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -47,11 +61,11 @@ int main() {
   const read_result got = read_int(n);
   if (got == read_result::end) {
     std::printf("Input ended before a count was read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("Invalid input: the count must be a whole number from -2147483648 to 2147483647.\n");
-    return 0;
+    return output_status();
   }
 
   // A count below 1 needs no storage: nothing is drawn, sorted or printed.
@@ -63,7 +77,7 @@ int main() {
     }
     if (numbers == nullptr) {
       std::printf("Not enough memory for %d numbers.\n", n);
-      return 0;
+      return output_status();
     }
   }
 
@@ -74,5 +88,5 @@ int main() {
   std::printf("The sorted numbers numbers are:\n");
   print_numbers(numbers, n);
   std::free(numbers);
-  return 0;
+  return output_status();
 }

@@ -1,6 +1,24 @@
 // triangle: the first eight rows of the triangle of binomial coefficients,
 // on alternate cells of an 8 by 15 grid centred on the middle column.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "triangle: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
+}  // namespace
 
 int main() {
   int arr[8][15] = {};
@@ -25,5 +43,5 @@ int main() {
     }
     std::printf("\n");
   }
-  return 0;
+  return output_status();
 }

@@ -1,7 +1,9 @@
 // strcut: deletes n characters of a word starting with its k-th character
 // and prints what is left.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "delete.hpp"
 
@@ -79,6 +81,18 @@ bool get_int(int& value, const char* name) {
   return true;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "strcut: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -88,27 +102,27 @@ int main() {
   const read_result got = read_word(str, len);
   if (got == read_result::end) {
     std::printf("Input ended before the string was read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::bad) {
     std::printf("The string is too long: at most %d characters are allowed.\n", max_len);
-    return 0;
+    return output_status();
   }
   for (int i = 0; i < len; ++i) {
     if (str[i] == '\0') {
       std::printf("The string must not hold a zero byte.\n");
-      return 0;
+      return output_status();
     }
   }
   std::printf("Which character do you want to begin to delete:\n");
-  if (!get_int(k, "k")) return 0;
+  if (!get_int(k, "k")) return output_status();
   if (k < 1) {
     std::printf("k must be at least 1: the first character is at position 1.\n");
-    return 0;
+    return output_status();
   }
   std::printf("How many characters do you want to delete:\n");
-  if (!get_int(n, "n")) return 0;
+  if (!get_int(n, "n")) return output_status();
   delete_chars(str, k, n);
   std::printf("The new string is:\n%s\n", str);
-  return 0;
+  return output_status();
 }

@@ -1,6 +1,8 @@
 // subsetchk: tells whether the word s2 occurs in the word s1 as an unbroken
 // run of characters.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +46,18 @@ bool get_word(char* str, int& len, const char* name) {
   return true;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "subsetchk: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -51,13 +65,13 @@ int main() {
   char str2[max_len + 1] = {};
   int len1 = 0, len2 = 0;
   std::printf("Please input string s1:\n");
-  if (!get_word(str1, len1, "s1")) return 0;
+  if (!get_word(str1, len1, "s1")) return output_status();
   std::printf("Please input string s2:\n");
-  if (!get_word(str2, len2, "s2")) return 0;
+  if (!get_word(str2, len2, "s2")) return output_status();
 
   if (len1 < len2) {
     std::printf("s2 is not s1's subset\n");
-    return 0;
+    return output_status();
   }
   bool found = false;
   for (int i = 0; i <= len1 - len2; ++i) {
@@ -71,5 +85,5 @@ int main() {
     }
   }
   if (!found) std::printf("s2 is not s1's subset\n");
-  return 0;
+  return output_status();
 }

@@ -1,6 +1,8 @@
 // wordsplit: one line of text printed back with every blank, comma,
 // semicolon and full stop turned into a line break, one word to a line.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +29,18 @@ read_result read_line(char* str, int& len) {
 
 bool is_separator(char c) { return c == ' ' || c == ',' || c == ';' || c == '.'; }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "wordsplit: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -36,13 +50,13 @@ int main() {
   const read_result got = read_line(str, len);
   if (got == read_result::end) {
     std::printf("Input ended before a sentence was read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::too_long) {
     std::printf("The sentence is too long: at most %d characters are allowed.\n", max_len);
-    return 0;
+    return output_status();
   }
   for (int i = 0; i < len; ++i) putc_unlocked(is_separator(str[i]) ? '\n' : str[i], stdout);
   putc_unlocked('\n', stdout);
-  return 0;
+  return output_status();
 }
