@@ -9,7 +9,7 @@ hero_node* load_heroes() {
   std::FILE* fp = std::fopen(input_path, "rb");
   if (fp == nullptr) {
     std::printf("无法打开此文件。\n");
-    std::exit(0);
+    std::exit(output_status());
   }
   hero_node* head = new_hero_node(nullptr);
   hero_node* tail = head;
@@ -26,7 +26,7 @@ hero_node* load_heroes() {
       std::printf("读取 input.dat 时出错。\n");
       std::fclose(fp);
       free_heroes(head);
-      std::exit(0);
+      std::exit(output_status());
     }
     // A short read at the end sets the end-of-file indicator; a trailing
     // piece shorter than a record is not a record and adds nothing.
@@ -41,7 +41,7 @@ void save_heroes(hero_node* head) {
   if (fp == nullptr) {
     std::printf("无法打开此文件。\n");
     free_heroes(head);
-    std::exit(0);
+    std::exit(output_status());
   }
   bool written = true;
   for (const hero_node* p = head->next; p != nullptr; p = p->next) {

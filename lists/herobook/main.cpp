@@ -24,7 +24,7 @@ int main() {
   std::printf("删除后的结果是：\n");
   print_heroes(head);
 
-  save_heroes(head);
+  save_heroes(head);  // output.dat is closed and checked before the console
   free_heroes(head);
-  return 0;
+  return output_status();
 }

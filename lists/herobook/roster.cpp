@@ -2,6 +2,7 @@
 // skill sum, sorting, deletion and releasing.
 #include "roster.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@ hero_node* new_hero_node(hero_node* chain) {
   if (node == nullptr) {
     std::printf("内存不足，程序结束。\n");
     free_heroes(chain);
-    std::exit(0);
+    std::exit(output_status());
   }
   node->next = nullptr;
   return node;
@@ -83,6 +84,18 @@ void delete_equal_skills(hero_node* head) {
       p = q;
     }
   }
+}
+
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "herobook: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
 }
 
 void free_heroes(hero_node* head) {

@@ -63,3 +63,8 @@ void free_heroes(hero_node* head);
 // A node taken from the heap with its link set to null; the process ends
 // with a message if no memory is left. The chain given is released first.
 hero_node* new_hero_node(hero_node* chain);
+
+// The exit status of the run, once standard output has been closed and
+// checked: 0, or 1 after a line on standard error when the console could not
+// be written. Every end of the program goes through it, the early ones too.
+int output_status();

@@ -1,7 +1,9 @@
 #include "chain.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -89,7 +91,7 @@ int_node* new_int_node(int_node* chain) {
   if (node == nullptr) {
     std::printf("Out of memory: the program ends.\n");
     free_chain(chain);
-    std::exit(0);
+    std::exit(output_status());
   }
   node->next = nullptr;
   return node;
@@ -151,4 +153,16 @@ int_node* free_chain(int_node* head) {
     p = following;
   }
   return nullptr;
+}
+
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "intchain: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
 }

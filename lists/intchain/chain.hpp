@@ -35,3 +35,8 @@ int_node* free_chain(int_node* head);
 // A node taken from the heap with its link set to null. If no memory is
 // left the process ends with a message, after releasing `chain`.
 int_node* new_int_node(int_node* chain);
+
+// The exit status of the run, once standard output has been closed and
+// checked: 0, or 1 after a line on standard error when the console could not
+// be written. Every end of the program goes through it, the early one too.
+int output_status();

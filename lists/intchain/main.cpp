@@ -13,5 +13,5 @@ int main() {
   std::printf("The new nodechain is:\n");
   show_chain(head);
   head = free_chain(head);
-  return 0;
+  return output_status();
 }

@@ -49,3 +49,8 @@ score_node* free_chain(score_node* head);
 // A node taken from the heap with its link set to null. If no memory is
 // left the process ends with a message, after releasing `chain`.
 score_node* new_score_node(score_node* chain);
+
+// The exit status of the run, once standard output has been closed and
+// checked: 0, or 1 after a line on standard error when the console could not
+// be written. Every end of the program goes through it, the early one too.
+int output_status();

@@ -44,7 +44,7 @@ int main() {
     head = delete_score(head, score, flag);
   } else if (ended) {
     free_chain(head);
-    return 0;
+    return output_status();
   } else {
     flag = 1;  // nothing was looked for: the unchanged chain is shown
   }
@@ -56,12 +56,12 @@ int main() {
     head = insert_before(head, score, new_score, flag);
   } else if (ended) {
     free_chain(head);
-    return 0;
+    return output_status();
   } else {
     flag = 1;
   }
   show_chain(head, flag);
 
   head = free_chain(head);
-  return 0;
+  return output_status();
 }

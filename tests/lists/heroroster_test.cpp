@@ -106,4 +106,14 @@ TEST(Heroroster, ReportsNamesThatAreNotGbkAndBadUsage) {
   EXPECT_EQ(tool(dir, {"--help"}).out.find("usage:"), 0u);
 }
 
+TEST(Heroroster, AConsoleThatCannotBeWrittenFailsTheUnpack) {
+  suite::Scratch dir;
+  dir.write("input.dat", rec("Wu", 0, 1, 2));
+  const suite::Result r = suite::run_command(
+      {"/bin/sh", "-c", "exec \"$0\" unpack input.dat > /dev/full", EXE_heroroster}, "",
+      dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "heroroster: cannot write to standard output: No space left on device\n");
+}
+
 }  // namespace

@@ -215,28 +215,46 @@ int unpack(const char* data_path, const char* roster_path) {
     std::fprintf(stderr, "heroroster: %s: the last %zu bytes are not a whole record; skipped\n",
                  data_path, bytes.size() % record_size);
 
-  std::FILE* fp = roster_path != nullptr ? std::fopen(roster_path, "wb") : stdout;
+  // Standard output is checked once, at the end of the run.
+  if (roster_path == nullptr) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::FILE* fp = std::fopen(roster_path, "wb");
   if (fp == nullptr) return fail(std::string("cannot create ") + roster_path);
   bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-  if (fp != stdout) {
-    if (std::fclose(fp) != 0) ok = false;
-  } else if (std::fflush(fp) != 0) {
-    ok = false;
-  }
-  if (!ok) return fail(std::string("cannot write ") + (roster_path ? roster_path : "the roster"));
+  if (std::fclose(fp) != 0) ok = false;
+  if (!ok) return fail(std::string("cannot write ") + roster_path);
   return 0;
+}
+
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "heroroster: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "pack") == 0) return pack(argv[2], argv[3]);
-  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "unpack") == 0)
-    return unpack(argv[2], argc == 4 ? argv[3] : nullptr);
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  int status = 2;
+  if (argc == 4 && std::strcmp(argv[1], "pack") == 0) {
+    status = pack(argv[2], argv[3]);
+  } else if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "unpack") == 0) {
+    status = unpack(argv[2], argc == 4 ? argv[3] : nullptr);
+  } else if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(usage_text, stdout);
-    return 0;
+    status = 0;
+  } else {
+    std::fputs(usage_text, stderr);
   }
-  std::fputs(usage_text, stderr);
-  return 2;
+  // Every file has been closed and checked; the console is checked last.
+  const int console = output_status();
+  return status != 0 ? status : console;
 }
