@@ -177,4 +177,34 @@ TEST(Manual, EveryExampleSessionIsWhatTheProgramDoes) {
   }
 }
 
+// The README's table of programs names the programs of the list, each with
+// its directory, in the same order.
+TEST(Manual, TheTableOfProgramsIsTheListOfPrograms) {
+  std::vector<std::pair<std::string, std::string>> listed, tabled;
+  std::istringstream list(suite::read_file(PROGRAMS_PATH));
+  std::string line;
+  while (std::getline(list, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name, dir;
+    words >> name >> dir;
+    listed.emplace_back(name, dir);
+  }
+  std::istringstream readme(suite::read_file(README_PATH));
+  bool in_section = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("## ", 0) == 0) in_section = line == "## The programs";
+    // | `name` | `directory` | what it does |
+    if (!in_section || line.rfind("| `", 0) != 0) continue;
+    const std::size_t name_end = line.find('`', 3);
+    const std::size_t dir_bar = line.find("| `", name_end);
+    if (name_end == std::string::npos || dir_bar == std::string::npos) continue;
+    const std::size_t dir_start = dir_bar + 3;
+    const std::size_t dir_end = line.find('`', dir_start);
+    if (dir_end == std::string::npos) continue;
+    tabled.emplace_back(line.substr(3, name_end - 3), line.substr(dir_start, dir_end - dir_start));
+  }
+  EXPECT_EQ(tabled, listed);
+}
+
 }  // namespace
