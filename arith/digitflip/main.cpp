@@ -1,7 +1,9 @@
 // digitflip: the digits of a number from 0 to 99999, highest place first,
 // and the number with its digits reversed.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +38,18 @@ read_result read_number(int& value) {
   return read_result::ok;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "digitflip: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -44,15 +58,15 @@ int main() {
   const read_result got = read_number(num);
   if (got == read_result::end) {
     std::printf("Input ended before a number was read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("Invalid input: a whole number is expected.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::out_of_range) {
     std::printf("please input a postive integer below 100000\n");
-    return 0;
+    return output_status();
   }
 
   const int wan = num / 10000;
@@ -78,5 +92,5 @@ int main() {
     num = ge;
   }
   std::printf("the inverted order of the number is %d\n", num);
-  return 0;
+  return output_status();
 }

@@ -2,8 +2,10 @@
 // positive numbers, the divisor found by trying every candidate up to the
 // smaller number.
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +39,18 @@ read_result read_int(int& value) {
   return read_result::ok;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "divscan: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -46,15 +60,15 @@ int main() {
   if (got == read_result::ok) got = read_int(n);
   if (got == read_result::end) {
     std::printf("输入不完整：需要两个正整数\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("输入无效：需要两个 32 位正整数\n");
-    return 0;
+    return output_status();
   }
   if (m <= 0 || n <= 0) {
     std::printf("两个数都必须是正整数\n");
-    return 0;
+    return output_status();
   }
 
   int i = 0;
@@ -74,5 +88,5 @@ int main() {
   const std::int64_t lcm = static_cast<std::int64_t>(m) * n / maxys;
   std::printf("这两个数的最小公倍数为%lld\n这两个数的最大公约数为%d\n",
               static_cast<long long>(lcm), maxys);
-  return 0;
+  return output_status();
 }

@@ -1,8 +1,10 @@
 // gcdpair: the greatest common divisor and the least common multiple of two
 // positive numbers, each computed by a function of its own.
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "divisor.hpp"
 
@@ -38,6 +40,18 @@ read_result read_int(int& value) {
   return read_result::ok;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "gcdpair: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -47,15 +61,15 @@ int main() {
   if (got == read_result::ok) got = read_int(b);
   if (got == read_result::end) {
     std::printf("Input ended before two numbers were read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("Invalid input: two whole numbers from 1 to 2147483647 are expected.\n");
-    return 0;
+    return output_status();
   }
   if (a <= 0 || b <= 0) {
     std::printf("Both numbers must be positive.\n");
-    return 0;
+    return output_status();
   }
   const int divisor = max_divisor(a, b);
   const std::int64_t multiple = min_multiple(a, b, divisor);
@@ -63,5 +77,5 @@ int main() {
       "The grestest common divisor of the the two numbers is:\n%d\n"
       "The lowest common multiple of the two numbers is:\n%lld\n",
       divisor, static_cast<long long>(multiple));
-  return 0;
+  return output_status();
 }

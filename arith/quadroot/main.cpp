@@ -1,9 +1,11 @@
 // quadroot: the real roots of a*x*x + b*x + c = 0 to two decimal places.
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,6 +36,18 @@ read_result read_real(double& value) {
   return read_result::ok;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "quadroot: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -44,21 +58,21 @@ int main() {
   if (got == read_result::ok) got = read_real(c);
   if (got == read_result::end) {
     std::printf("Input ended before three coefficients were read.\n");
-    return 0;
+    return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("Invalid input: each coefficient must be a number.\n");
-    return 0;
+    return output_status();
   }
 
   const double disc = b * b - 4 * a * c;
   if (disc < 0) {
     std::printf("the equation has no real roots");
-    return 0;
+    return output_status();
   }
   // a = 0 is not special: the division follows the IEEE rules.
   const double x1 = (-b - std::sqrt(disc)) / (2 * a);
   const double x2 = (std::sqrt(disc) + -b) / (2 * a);
   std::printf("Answer:\n\nx1 = %.2lf\nx2 = %.2lf\n", x1, x2);
-  return 0;
+  return output_status();
 }

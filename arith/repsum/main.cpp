@@ -1,8 +1,10 @@
 // repsum: Sn = a + aa + aaa + ... for a digit a and a count of n terms,
 // printed exactly however many digits it has.
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "sum.hpp"
@@ -48,6 +50,18 @@ read_result read_int(int& value, int& stop) {
   return read_result::ok;
 }
 
+// The exit status of the run. Standard output is closed here, so that output
+// that could not be written (a full disk, a closed console) is seen: that is
+// the one failure told on standard error, with status 1.
+int output_status() {
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) == 0 && !failed) return 0;
+  const int why = errno;
+  std::fprintf(stderr, "repsum: cannot write to standard output: %s\n",
+               why != 0 ? std::strerror(why) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -61,7 +75,7 @@ int main() {
     if (got == read_result::ok) got = read_int(n, last);
     if (got == read_result::end) {
       std::printf("Input ended before a and n were read.\n");
-      return 0;
+      return output_status();
     }
     if (got == read_result::not_number) {
       std::printf("Invalid input: a and n must be whole numbers.\n");
@@ -76,5 +90,5 @@ int main() {
     }
   } while (again);
   std::printf("Sn = %s", repeated_digit_sum(a, n).c_str());
-  return 0;
+  return output_status();
 }
