@@ -1,6 +1,5 @@
 // copier: copies a file into another one character at a time, showing every
 // character on the console, and ends the copy with one "#".
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -11,23 +10,51 @@ namespace {
 
 constexpr std::size_t name_size = 10;  // a name of at most 9 characters
 
-enum name_result { name_read, name_end, name_too_long, name_has_zero };
+// One byte from `in`, without taking the stream's lock for each byte: this
+// loop reads megabytes.
+int next_char(std::FILE* in) {
+#if defined(_WIN32)
+  return _getc_nolock(in);
+#else
+  return getc_unlocked(in);
+#endif
+}
+
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+enum class name_result { read, end_of_input, too_long, has_zero };
 
 // Reads one blank-separated word from standard input into `row`. A word too
 // long for the row is refused, never cut: a cut name could be another file.
 name_result read_name(char* row) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return name_end;
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return name_result::end_of_input;
   std::size_t length = 0;
   bool zero = false;
-  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
-    if (length + 1 == name_size) return name_too_long;
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
+    if (length + 1 == name_size) return name_result::too_long;
     if (c == '\0') zero = true;
     row[length++] = static_cast<char>(c);
   }
   row[length] = '\0';
-  return zero ? name_has_zero : name_read;
+  return zero ? name_result::has_zero : name_result::read;
+}
+
+// Prints the message for a name that was not read; false when it was.
+// `word` names the file in the message ("original").
+bool refused(name_result got, const char* word) {
+  if (got == name_result::end_of_input)
+    std::printf("Input ended before the %s filename was read.\n", word);
+  else if (got == name_result::too_long)
+    std::printf("The %s filename is too long: at most %zu characters are allowed.\n", word,
+                name_size - 1);
+  else if (got == name_result::has_zero)
+    std::printf("Sorry!A file name must not contain a NUL character.\n");
+  return got != name_result::read;
 }
 
 bool is_directory(std::FILE* file) {
@@ -70,19 +97,7 @@ int main() {
   for (int i = 0; i < 2; ++i) {
     std::printf("Please input the %s filename:", str[i]);
     std::fflush(stdout);
-    const name_result got = read_name(filename[i]);
-    if (got == name_end) {
-      std::printf("Sorry!The input ended before both file names were read.\n");
-      return output_status();
-    }
-    if (got == name_too_long) {
-      std::printf("Sorry!A file name must not be longer than %zu characters.\n", name_size - 1);
-      return output_status();
-    }
-    if (got == name_has_zero) {
-      std::printf("Sorry!A file name must not contain a NUL character.\n");
-      return output_status();
-    }
+    if (refused(read_name(filename[i]), str[i])) return output_status();
   }
 
   std::FILE* source = std::fopen(filename[0], "r");
@@ -112,7 +127,7 @@ int main() {
   // the copy and then to the console a block at a time.
   char block[65536];
   std::size_t held = 0;
-  for (int c = getc_unlocked(source); c != EOF; c = getc_unlocked(source)) {
+  for (int c = next_char(source); c != EOF; c = next_char(source)) {
     block[held++] = static_cast<char>(c);
     if (held == sizeof block) {
       pass_on(block, held, copy);
@@ -120,9 +135,10 @@ int main() {
     }
   }
   pass_on(block, held, copy);
-  putc_unlocked('#', copy);
-  putc_unlocked('\n', stdout);
+  std::fputc('#', copy);
+  std::fputc('\n', stdout);
 
+  // The copy is finished and checked first; the console last of all.
   const bool read_failed = std::ferror(source) != 0;
   std::fclose(source);
   bool write_failed = std::ferror(copy) != 0;

@@ -1,6 +1,5 @@
 // joiner: writes the text of two files, one after the other, into a new
 // file one character at a time, showing every character on the console.
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -11,34 +10,50 @@ namespace {
 
 constexpr std::size_t name_size = 10;  // a name of at most 9 characters
 
-enum name_result { name_read, name_end, name_too_long, name_has_zero };
+// One byte from `in`, without taking the stream's lock for each byte: this
+// loop reads megabytes.
+int next_char(std::FILE* in) {
+#if defined(_WIN32)
+  return _getc_nolock(in);
+#else
+  return getc_unlocked(in);
+#endif
+}
+
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+enum class name_result { read, end_of_input, too_long, has_zero };
 
 // Reads one blank-separated word from standard input into `row`. A word too
 // long for the row is refused, never cut: a cut name could be another file.
 name_result read_name(char* row) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return name_end;
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return name_result::end_of_input;
   std::size_t length = 0;
   bool zero = false;
-  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
-    if (length + 1 == name_size) return name_too_long;
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
+    if (length + 1 == name_size) return name_result::too_long;
     if (c == '\0') zero = true;
     row[length++] = static_cast<char>(c);
   }
   row[length] = '\0';
-  return zero ? name_has_zero : name_read;
+  return zero ? name_result::has_zero : name_result::read;
 }
 
 // Prints the message for a name that was not read; false when it was.
-bool refused(name_result got) {
-  if (got == name_end)
-    std::printf("Sorry!The input ended before all three file names were read.\n");
-  else if (got == name_too_long)
-    std::printf("Sorry!A file name must not be longer than %zu characters.\n", name_size - 1);
-  else if (got == name_has_zero)
+// `what` names the file's name in the message ("name of file1").
+bool refused(name_result got, const char* what) {
+  if (got == name_result::end_of_input)
+    std::printf("Input ended before the %s was read.\n", what);
+  else if (got == name_result::too_long)
+    std::printf("The %s is too long: at most %zu characters are allowed.\n", what, name_size - 1);
+  else if (got == name_result::has_zero)
     std::printf("Sorry!A file name must not contain a NUL character.\n");
-  return got != name_read;
+  return got != name_result::read;
 }
 
 // Opens a file for reading; a directory counts as a file that cannot be
@@ -89,12 +104,13 @@ int output_status() {
 int main() {
   char filename[3][name_size];
   std::FILE* fp[2] = {nullptr, nullptr};
+  const char* const what[2] = {"name of file1", "name of file2"};
 
   // Each file is opened before the next name is asked for.
   for (int i = 1; i <= 2; ++i) {
     std::printf("Please input the file%d's name:", i);
     std::fflush(stdout);
-    if (!refused(read_name(filename[i - 1]))) {
+    if (!refused(read_name(filename[i - 1]), what[i - 1])) {
       fp[i - 1] = open_input(filename[i - 1]);
       if (fp[i - 1] == nullptr) std::printf("Sorry!The file cannot be found.\n");
     }
@@ -105,7 +121,7 @@ int main() {
   }
   std::printf("Please input the new file's name:");
   std::fflush(stdout);
-  if (refused(read_name(filename[2]))) {
+  if (refused(read_name(filename[2]), "new file's name")) {
     close_inputs(fp);
     return output_status();
   }
@@ -130,7 +146,7 @@ int main() {
   char block[65536];
   std::size_t held = 0;
   for (std::FILE* in : fp) {
-    for (int c = getc_unlocked(in); c != EOF; c = getc_unlocked(in)) {
+    for (int c = next_char(in); c != EOF; c = next_char(in)) {
       block[held++] = static_cast<char>(c);
       if (held == sizeof block) {
         pass_on(block, held, joined);
@@ -140,6 +156,7 @@ int main() {
   }
   pass_on(block, held, joined);
 
+  // The new file is finished and checked first; the console last of all.
   int unread = 0;
   for (int i = 0; i < 2; ++i)
     if (std::ferror(fp[i]) != 0 && unread == 0) unread = i + 1;

@@ -19,23 +19,27 @@ const std::string ask_copied = "Please input the copied filename:";
 const std::string asked = ask_original + ask_copied;
 
 TEST(Copier, CopiesEveryByteAndAddsAHash) {
-  const std::string sources[] = {
-      "",
-      "line one\nline two\n",
-      "no line break at the end",
-      "\n",
-      all_bytes(),
-      std::string("\xff\xff\0\xff tail", 9),
-      std::string(200000, '\xff') + "end",
+  struct Case {
+    std::string name, source;
   };
-  for (const auto& source : sources) {
-    SCOPED_TRACE(source.size());
+  const Case cases[] = {
+      {"empty", ""},
+      {"ends with a line break", "line one\nline two\n"},
+      {"no line break at the end", "no line break at the end"},
+      {"a line break alone", "\n"},
+      {"every byte", all_bytes()},
+      {"0xFF and NUL", std::string("\xff\xff\0\xff tail", 9)},
+      {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\nd\r\ne\x1a\r\n\x1a"},
+      {"many blocks of 0xFF", std::string(200000, '\xff') + "end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     suite::Scratch dir;
-    dir.write("src", source);
+    dir.write("src", c.source);
     const auto r = suite::run(EXE_copier, "src cp\n", dir);
-    EXPECT_EQ(r.out, asked + source + "\n");
-    EXPECT_EQ(dir.read("cp"), source + "#");
-    EXPECT_EQ(dir.read("src"), source);
+    EXPECT_EQ(r.out, suite::console(asked + c.source + "\n"));
+    EXPECT_EQ(dir.read("cp"), c.source + "#");
+    EXPECT_EQ(dir.read("src"), c.source);
   }
 }
 
@@ -44,7 +48,7 @@ TEST(Copier, ReplacesAnExistingCopyAndTakesNamesAsWords) {
   dir.write("a.txt", "short\n");
   dir.write("b.txt", std::string(5000, 'o'));
   const auto r = suite::run(EXE_copier, "\n  a.txt\t\n\n b.txt  trailing words", dir);
-  EXPECT_EQ(r.out, asked + "short\n\n");
+  EXPECT_EQ(r.out, suite::console(asked + "short\n\n"));
   EXPECT_EQ(dir.read("b.txt"), "short\n#");
   // Nine characters fill a name row exactly.
   dir.write("123456789", "nine");
@@ -61,19 +65,23 @@ TEST(Copier, RefusesACopyThatIsTheSourceItself) {
   for (const std::string copy : {"src", "soft", "hard", "./src", "d/../src"}) {
     SCOPED_TRACE(copy);
     EXPECT_EQ(suite::run(EXE_copier, "src " + copy, dir).out,
-              asked + "Sorry!The copied file is the same file as the original.\n");
+              suite::console(asked + "Sorry!The copied file is the same file as the original.\n"));
     EXPECT_EQ(dir.read("src"), "precious\n");
   }
   // The same refusal through a path to the source.
   EXPECT_EQ(suite::run(EXE_copier, "soft hard", dir).out,
-            asked + "Sorry!The copied file is the same file as the original.\n");
+            suite::console(asked + "Sorry!The copied file is the same file as the original.\n"));
   EXPECT_EQ(dir.read("src"), "precious\n");
 }
 
 TEST(Copier, BadInputGetsOneMessageAndLosesNothing) {
   const std::string missing = "Sorry!The file didn't exist.\n";
-  const std::string too_long = "Sorry!A file name must not be longer than 9 characters.\n";
-  const std::string ended = "Sorry!The input ended before both file names were read.\n";
+  const std::string original_too_long =
+      "The original filename is too long: at most 9 characters are allowed.\n";
+  const std::string copied_too_long =
+      "The copied filename is too long: at most 9 characters are allowed.\n";
+  const std::string original_ended = "Input ended before the original filename was read.\n";
+  const std::string copied_ended = "Input ended before the copied filename was read.\n";
   struct Case {
     std::string input, out;
   };
@@ -83,14 +91,14 @@ TEST(Copier, BadInputGetsOneMessageAndLosesNothing) {
       {"src dir", asked + missing},
       {"src no/cp", asked + missing},
       {"src full", asked + "text\n" + "Sorry!The copied file could not be written.\n"},
-      {"0123456789 cp", ask_original + too_long},
-      {"src 0123456789", asked + too_long},
-      {"src keep012345", asked + too_long},
+      {"0123456789 cp", ask_original + original_too_long},
+      {"src 0123456789", asked + copied_too_long},
+      {"src keep012345", asked + copied_too_long},
       {std::string("sr\0c cp", 7), ask_original + "Sorry!A file name must not contain a NUL character.\n"},
-      {"", ask_original + ended},
-      {" \n\t", ask_original + ended},
-      {"src", asked + ended},
-      {"src \n ", asked + ended},
+      {"", ask_original + original_ended},
+      {" \n\t", ask_original + original_ended},
+      {"src", asked + copied_ended},
+      {"src \n ", asked + copied_ended},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -99,11 +107,20 @@ TEST(Copier, BadInputGetsOneMessageAndLosesNothing) {
     dir.write("keep01234", "kept");
     std::filesystem::create_directory(dir / "dir");
     std::filesystem::create_symlink("/dev/full", dir / "full");
-    EXPECT_EQ(suite::run(EXE_copier, c.input, dir).out, c.out);
+    EXPECT_EQ(suite::run(EXE_copier, c.input, dir).out, suite::console(c.out));
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"dir", "full", "keep01234", "src"}));
     EXPECT_EQ(dir.read("src"), "text");
     EXPECT_EQ(dir.read("keep01234"), "kept");
   }
+}
+
+TEST(Copier, AnOriginalThatOpensButCannotBeReadIsReported) {
+  // /proc/self/mem opens, but reading it from its start fails.
+  suite::Scratch dir;
+  std::filesystem::create_symlink("/proc/self/mem", dir / "mem");
+  EXPECT_EQ(suite::run(EXE_copier, "mem cp", dir).out,
+            suite::console(asked + "\n" + "Sorry!The original file could not be read.\n"));
+  EXPECT_EQ(dir.read("cp"), "#");
 }
 
 TEST(Copier, AConsoleThatCannotBeWrittenStillLeavesAWholeCopy) {

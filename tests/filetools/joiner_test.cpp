@@ -21,24 +21,25 @@ const std::string asked = ask1 + ask2 + ask_new;
 
 TEST(Joiner, JoinsBothFilesByteForByteWithNothingAdded) {
   struct Case {
-    std::string first, second;
+    std::string name, first, second;
   };
   const Case cases[] = {
-      {"", ""},
-      {"one\n", "two\n"},
-      {"no break", "runs on\n"},
-      {"", "only second"},
-      {"only first\n", ""},
-      {all_bytes(), std::string("\xff\0\xff", 3) + all_bytes()},
-      {std::string(100000, '\xff'), std::string(70000, '\0')},
+      {"both empty", "", ""},
+      {"two lines", "one\n", "two\n"},
+      {"no line break between", "no break", "runs on\n"},
+      {"first empty", "", "only second"},
+      {"second empty", "only first\n", ""},
+      {"every byte", all_bytes(), std::string("\xff\0\xff", 3) + all_bytes()},
+      {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\n", "\r\nd\r\x1a\r\n"},
+      {"many blocks", std::string(100000, '\xff'), std::string(70000, '\0')},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first.substr(0, 20) + "|" + c.second.substr(0, 20));
+    SCOPED_TRACE(c.name);
     suite::Scratch dir;
     dir.write("a", c.first);
     dir.write("b", c.second);
     const auto r = suite::run(EXE_joiner, "a b new\n", dir);
-    EXPECT_EQ(r.out, asked + c.first + c.second);
+    EXPECT_EQ(r.out, suite::console(asked + c.first + c.second));
     EXPECT_EQ(dir.read("new"), c.first + c.second);
     EXPECT_EQ(dir.read("a"), c.first);
     EXPECT_EQ(dir.read("b"), c.second);
@@ -50,7 +51,7 @@ TEST(Joiner, SameInputTwiceAndAnExistingNewFileReplaced) {
   dir.write("a", "twice\n");
   dir.write("old", std::string(9000, 'x'));
   const auto r = suite::run(EXE_joiner, "  a\n\ta\n  old", dir);
-  EXPECT_EQ(r.out, asked + "twice\ntwice\n");
+  EXPECT_EQ(r.out, suite::console(asked + "twice\ntwice\n"));
   EXPECT_EQ(dir.read("old"), "twice\ntwice\n");
 }
 
@@ -72,7 +73,7 @@ TEST(Joiner, RefusesANewFileThatIsAnInput) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, c.out);
+    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, suite::console(c.out));
     EXPECT_EQ(dir.read("a"), "first\n");
     EXPECT_EQ(dir.read("b"), "second\n");
   }
@@ -80,8 +81,8 @@ TEST(Joiner, RefusesANewFileThatIsAnInput) {
 
 TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
   const std::string missing = "Sorry!The file cannot be found.\n";
-  const std::string too_long = "Sorry!A file name must not be longer than 9 characters.\n";
-  const std::string ended = "Sorry!The input ended before all three file names were read.\n";
+  const std::string too_long = " is too long: at most 9 characters are allowed.\n";
+  const std::string ended = "Input ended before the ";
   struct Case {
     std::string input, out;
   };
@@ -94,13 +95,13 @@ TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
       {"a b dir", asked + missing},
       {"a b no/new", asked + missing},
       {"a b full", asked + "AB" + "Sorry!The new file could not be written.\n"},
-      {"0123456789 b new", ask1 + too_long},
-      {"a 0123456789 new", ask1 + ask2 + too_long},
-      {"a b keep01234x", asked + too_long},
+      {"0123456789 b new", ask1 + "The name of file1" + too_long},
+      {"a 0123456789 new", ask1 + ask2 + "The name of file2" + too_long},
+      {"a b keep01234x", asked + "The new file's name" + too_long},
       {std::string("a b n\0w", 7), asked + "Sorry!A file name must not contain a NUL character.\n"},
-      {"", ask1 + ended},
-      {"a", ask1 + ask2 + ended},
-      {"a b\n", asked + ended},
+      {"", ask1 + ended + "name of file1 was read.\n"},
+      {"a", ask1 + ask2 + ended + "name of file2 was read.\n"},
+      {"a b\n", asked + ended + "new file's name was read.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -110,11 +111,32 @@ TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
     dir.write("keep01234", "kept");
     std::filesystem::create_directory(dir / "dir");
     std::filesystem::create_symlink("/dev/full", dir / "full");
-    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, c.out);
+    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, suite::console(c.out));
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"a", "b", "dir", "full", "keep01234"}));
     EXPECT_EQ(dir.read("a"), "A");
     EXPECT_EQ(dir.read("b"), "B");
     EXPECT_EQ(dir.read("keep01234"), "kept");
+  }
+}
+
+TEST(Joiner, AnInputThatOpensButCannotBeReadIsReported) {
+  // /proc/self/mem opens, but reading it from its start fails; the join goes
+  // on with the other file.
+  struct Case {
+    std::string input, out, joined;
+  };
+  const Case cases[] = {
+      {"mem b new", asked + "B" + "Sorry!File1 could not be read.\n", "B"},
+      {"a mem new", asked + "A" + "Sorry!File2 could not be read.\n", "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    suite::Scratch dir;
+    dir.write("a", "A");
+    dir.write("b", "B");
+    std::filesystem::create_symlink("/proc/self/mem", dir / "mem");
+    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, suite::console(c.out));
+    EXPECT_EQ(dir.read("new"), c.joined);
   }
 }
 
