@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "numbers.hpp"
 
 namespace {
 
-enum name_result { name_read, name_end, name_too_long, name_has_zero };
+enum class name_result { read, end_of_input, too_long, has_zero };
 
 // Reads the rest of the current input line into `fname` (name_size bytes)
 // and adds ".txt". A last line without a line break still counts; the end of
@@ -16,16 +17,24 @@ enum name_result { name_read, name_end, name_too_long, name_has_zero };
 name_result read_name(char* fname) {
   std::size_t length = 0;
   bool zero = false;
-  int c = getc_unlocked(stdin);
-  if (c == EOF) return name_end;
-  for (; c != EOF && c != '\n'; c = getc_unlocked(stdin)) {
-    if (length == max_name) return name_too_long;
+  int c = next_char(stdin);
+  if (c == EOF) return name_result::end_of_input;
+  for (; c != EOF && c != '\n'; c = next_char(stdin)) {
+    if (length == max_name) return name_result::too_long;
     if (c == '\0') zero = true;
     fname[length++] = static_cast<char>(c);
   }
-  if (zero) return name_has_zero;
+  if (zero) return name_result::has_zero;
   std::memcpy(fname + length, ".txt", 5);
-  return name_read;
+  return name_result::read;
+}
+
+// Tells where reading the file back stopped before its end: "<fname>文件中的
+// “<word>”<why>，只读取它前面的整数。"
+void report_stop(const char* fname, const std::string& word, const char* why) {
+  std::printf("%s文件中的“", fname);
+  std::fwrite(word.data(), 1, word.size(), stdout);
+  std::printf("”%s，只读取它前面的整数。\n", why);
 }
 
 // The exit status of the run. Standard output is closed here, so that output
@@ -47,26 +56,27 @@ int main() {
   int num2[max_numbers];
   int counts2 = 0;
   char fname[name_size];
-  char word[word_size];
+  std::string word;
 
   const int counts = input_numbers(num, max_numbers);
   std::printf("请输入需要保存的文本文件名:\n");
   // The character after the last number, normally the line break that
-  // ended its line, is not part of the name.
-  const name_result got = getc_unlocked(stdin) == EOF ? name_end : read_name(fname);
-  if (got == name_end) {
-    std::printf("输入在文件名之前结束，未保存文件。\n");
+  // ended its line, was taken with the number: it is not part of the name.
+  const name_result got = read_name(fname);
+  if (got == name_result::end_of_input) {
+    std::printf("输入在读到文件名之前结束，未保存文件。\n");
     return output_status();
   }
-  if (got == name_too_long) {
-    std::printf("文件名超过%d个字符，未保存文件。\n", max_name);
+  if (got == name_result::too_long) {
+    std::printf("文件名太长：最多允许%d个字符，未保存文件。\n", max_name);
     return output_status();
   }
-  if (got == name_has_zero) {
+  if (got == name_result::has_zero) {
     std::printf("文件名中含有空字符，未保存文件。\n");
     return output_status();
   }
 
+  // The file is finished and checked at each step; the console last of all.
   const save_result saved = save_numbers(fname, num, counts);
   if (saved == save_not_opened) {
     std::printf("%s文件写打开失败！", fname);
@@ -86,8 +96,8 @@ int main() {
     std::printf("%s文件读取失败！\n", fname);
     return output_status();
   }
-  if (loaded == load_bad_word)
-    std::printf("%s文件中的“%s”不是32位整数，只读取它前面的整数。\n", fname, word);
+  if (loaded == load_not_number) report_stop(fname, word, "不是整数");
+  if (loaded == load_out_of_range) report_stop(fname, word, "超出-2147483648到2147483647的范围");
   if (loaded == load_too_many)
     std::printf("%s文件中的整数多于%d个，只读取前%d个。\n", fname, max_numbers, max_numbers);
   show_numbers(num2, counts2);
