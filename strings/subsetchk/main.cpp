@@ -8,38 +8,44 @@ namespace {
 
 constexpr int max_len = 100;
 
-enum class read_result { ok, too_long, end };
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
 
-// The white space that ends a word: blank, tab, line break, vertical tab,
-// form feed and carriage return. Every other byte belongs to a word.
-bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
-// Reads the next whitespace-separated word into str (max_len + 1 bytes,
-// zero-terminated) and stores its length. A word of more than max_len
-// characters is too_long; an input holding no further word is end. A zero
-// byte is kept as a character of the word, so the length is counted here
-// and not from the terminator.
-read_result read_word(char* str, int& len) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && is_space(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return read_result::end;
+// How reading one word ended.
+enum class word_result { word, too_long, end_of_input };
+
+// Reads the next whitespace-separated word from standard input into str
+// (max_len + 1 bytes, zero-terminated), and the one white-space byte after
+// it, and stores its length. A word of more than max_len characters is
+// too_long; an input holding no further word is end_of_input. A zero byte is
+// kept as a character of the word, so the length is counted here and not
+// from the terminator.
+word_result read_word(char* str, int& len) {
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return word_result::end_of_input;
   len = 0;
-  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) {
-    if (len == max_len) return read_result::too_long;
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
+    if (len == max_len) return word_result::too_long;
     str[len++] = static_cast<char>(c);
   }
   str[len] = '\0';
-  return read_result::ok;
+  return word_result::word;
 }
 
 // Reads one word and reports what went wrong with it, if anything.
 bool get_word(char* str, int& len, const char* name) {
-  const read_result got = read_word(str, len);
-  if (got == read_result::end) {
+  const word_result got = read_word(str, len);
+  if (got == word_result::end_of_input) {
     std::printf("Input ended before %s was read.\n", name);
     return false;
   }
-  if (got == read_result::too_long) {
+  if (got == word_result::too_long) {
     std::printf("%s is too long: at most %d characters are allowed.\n", name, max_len);
     return false;
   }

@@ -8,23 +8,27 @@ namespace {
 
 constexpr int max_len = 1000;
 
-enum class read_result { ok, too_long, end };
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
 
-// Reads one line, without its line break, into str (max_len + 1 bytes) and
-// stores its length. A line of more than max_len characters is too_long; an
-// input that ends before any character of a line is end. Every byte value is
-// kept, a zero byte included, which is why the length is returned as well.
-read_result read_line(char* str, int& len) {
+// How reading one line ended.
+enum class line_result { line, too_long, end_of_input };
+
+// Reads one line from standard input, without its line break, into str
+// (max_len + 1 bytes, zero-terminated) and stores its length. A line of more
+// than max_len characters is too_long; an input that ends before any
+// character of a line is end_of_input. Every byte value is kept, a zero byte
+// included, so the length is counted here and not from the terminator.
+line_result read_line(char* str, int& len) {
   len = 0;
-  int c = getc_unlocked(stdin);
-  if (c == EOF) return read_result::end;
-  while (c != EOF && c != '\n') {
-    if (len == max_len) return read_result::too_long;
+  int c = next_char(stdin);
+  if (c == EOF) return line_result::end_of_input;
+  for (; c != EOF && c != '\n'; c = next_char(stdin)) {
+    if (len == max_len) return line_result::too_long;
     str[len++] = static_cast<char>(c);
-    c = getc_unlocked(stdin);
   }
   str[len] = '\0';
-  return read_result::ok;
+  return line_result::line;
 }
 
 bool is_separator(char c) { return c == ' ' || c == ',' || c == ';' || c == '.'; }
@@ -47,16 +51,16 @@ int main() {
   char str[max_len + 1] = {};
   int len = 0;
   std::printf("Please input a sentence:\n");
-  const read_result got = read_line(str, len);
-  if (got == read_result::end) {
-    std::printf("Input ended before a sentence was read.\n");
+  const line_result got = read_line(str, len);
+  if (got == line_result::end_of_input) {
+    std::printf("Input ended before the sentence was read.\n");
     return output_status();
   }
-  if (got == read_result::too_long) {
+  if (got == line_result::too_long) {
     std::printf("The sentence is too long: at most %d characters are allowed.\n", max_len);
     return output_status();
   }
-  for (int i = 0; i < len; ++i) putc_unlocked(is_separator(str[i]) ? '\n' : str[i], stdout);
-  putc_unlocked('\n', stdout);
+  for (int i = 0; i < len; ++i) std::putchar(is_separator(str[i]) ? '\n' : str[i]);
+  std::putchar('\n');
   return output_status();
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "randsort/numbers.hpp"
 #include "memory_cap.hpp"
+#include "randsort/numbers.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -20,22 +20,28 @@ namespace {
 const std::string prompt = "Please input how many numbers do you want to sort:\n";
 const std::string sorted_heading = "The sorted numbers numbers are:\n";
 
-// What print_numbers writes for the given values, captured in memory.
-std::string printed(const std::vector<int>& values) {
+// What print_numbers writes for the first n of the given values, captured in
+// memory.
+std::string printed(const std::vector<int>& values, int n) {
   char* buf = nullptr;
   std::size_t len = 0;
   std::FILE* out = open_memstream(&buf, &len);
-  print_numbers(values.data(), static_cast<int>(values.size()), out);
+  print_numbers(values.data(), n, out);
   std::fclose(out);
   std::string text(buf, len);
   std::free(buf);
   return text;
 }
 
-TEST(RandsortSort, OrdersLargestFirstKeepingEqualValuesTogether) {
-  const struct {
+std::string printed(const std::vector<int>& values) {
+  return printed(values, static_cast<int>(values.size()));
+}
+
+TEST(Randsort, SortOrdersLargestFirstKeepingEqualValuesTogether) {
+  struct Case {
     std::vector<int> in, out;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {{}, {}},
       {{5}, {5}},
       {{7, 999, 7}, {999, 7, 7}},
@@ -45,25 +51,27 @@ TEST(RandsortSort, OrdersLargestFirstKeepingEqualValuesTogether) {
       {{3, -1, 0, -7, 3, 12}, {12, 3, 3, 0, -1, -7}},
       {{2, 9, 4, 9, 1, 0, 9, 4, 8, 3, 5}, {9, 9, 9, 8, 5, 4, 4, 3, 2, 1, 0}},
   };
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.in));
     std::vector<int> v = c.in;
     sort_descending(v.data(), static_cast<int>(v.size()));
     EXPECT_EQ(v, c.out);
   }
 }
 
-TEST(RandsortSort, TouchesNothingBeyondTheCountNorForACountBelowTwo) {
+TEST(Randsort, SortTouchesNothingBeyondTheCountNorForACountBelowTwo) {
   std::vector<int> v = {1, 2, 3, 4, 5};
   sort_descending(v.data(), 3);
   EXPECT_EQ(v, (std::vector<int>{3, 2, 1, 4, 5}));
   for (int n : {1, 0, -4, INT_MIN}) {
+    SCOPED_TRACE("count " + std::to_string(n));
     std::vector<int> w = {1, 2, 3};
     sort_descending(w.data(), n);
-    EXPECT_EQ(w, (std::vector<int>{1, 2, 3})) << "count " << n;
+    EXPECT_EQ(w, (std::vector<int>{1, 2, 3}));
   }
 }
 
-TEST(RandsortPrint, PrintsTenFieldsOfFiveToALineThenOneMoreLineBreak) {
+TEST(Randsort, PrintsTenFieldsOfFiveToALineThenOneMoreLineBreak) {
   std::vector<int> ten(10), eleven(11);
   for (int i = 0; i < 11; ++i) eleven[static_cast<std::size_t>(i)] = i * 100;
   std::copy_n(eleven.begin(), 10, ten.begin());
@@ -72,16 +80,10 @@ TEST(RandsortPrint, PrintsTenFieldsOfFiveToALineThenOneMoreLineBreak) {
   EXPECT_EQ(printed({7, 999, 0}), "7    999  0    \n");
   EXPECT_EQ(printed(ten), line + "\n");
   EXPECT_EQ(printed(eleven), line + "1000 \n");
-  char* buf = nullptr;
-  std::size_t len = 0;
-  std::FILE* out = open_memstream(&buf, &len);
-  print_numbers(ten.data(), -3, out);
-  std::fclose(out);
-  EXPECT_EQ(std::string(buf, len), "\n");
-  std::free(buf);
+  EXPECT_EQ(printed(ten, -3), "\n");
 }
 
-TEST(RandsortFill, SetsExactlyTheCountOfValuesInRange) {
+TEST(Randsort, FillSetsExactlyTheCountOfValuesInRange) {
   std::vector<int> v(502, -1);
   fill_random(v.data(), 500);
   for (std::size_t i = 0; i < 500; ++i) {
@@ -94,10 +96,51 @@ TEST(RandsortFill, SetsExactlyTheCountOfValuesInRange) {
   EXPECT_NE(std::count(v.begin(), v.begin() + 500, v[0]), 500);
 }
 
+// A count that is no decimal 32-bit integer, or none at all, gets one message
+// after the prompt and nothing else is done.
+TEST(Randsort, RefusesACountThatIsNoWholeNumberWithOneMessage) {
+  using namespace std::string_literals;
+  const std::string not_number = "Invalid input: the count must be a whole number.\n";
+  const std::string out_of_range =
+      "Invalid input: the count must be from -2147483648 to 2147483647.\n";
+  const std::string ended = "Input ended before the count was read.\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a word", "ten\n", not_number},
+      {"letters after digits", "12abc\n", not_number},
+      {"a fraction", "3.5\n", not_number},
+      {"hexadecimal", "0x10\n", not_number},
+      {"a plus sign alone", "+\n", not_number},
+      {"a minus sign alone", "-\n", not_number},
+      {"two signs", "--4\n", not_number},
+      {"a thousands comma", "1,000\n", not_number},
+      {"a 0xFF byte", "\xff\n", not_number},
+      {"a 0xFF byte after a digit", "7\xff\n", not_number},
+      {"a NUL byte", "\0 5\n"s, not_number},
+      {"a NUL byte after a digit", "5\0\n"s, not_number},
+      {"too many digits, then a letter", "99999999999999999999x\n", not_number},
+      {"one past the largest", "2147483648\n", out_of_range},
+      {"one below the smallest", "-2147483649\n", out_of_range},
+      {"23 digits", "99999999999999999999999\n", out_of_range},
+      {"no input", "", ended},
+      {"an empty line", "\n", ended},
+      {"only white space", "  \n\t \n", ended},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(suite::run(EXE_randsort, c.input).out, suite::console(prompt + c.message));
+  }
+}
+
 // Reads a list of n values in the program's layout from out at pos, checks
 // the layout byte for byte and the range of every value, and moves pos past
 // the list.
 std::vector<int> take_list(const std::string& out, std::size_t& pos, int n) {
+  const std::size_t line_break = suite::console("\n").size();
   const std::size_t start = pos;
   std::vector<int> values;
   for (int i = 0; i < n; ++i) {
@@ -112,40 +155,47 @@ std::vector<int> take_list(const std::string& out, std::size_t& pos, int n) {
     EXPECT_LE(value, 999);
     values.push_back(value);
     pos += 5;
-    if ((i + 1) % 10 == 0) ++pos;
+    if ((i + 1) % 10 == 0) pos += line_break;
   }
-  ++pos;
-  EXPECT_EQ(out.substr(start, pos - start), printed(values));
+  pos += line_break;
+  EXPECT_EQ(out.substr(start, pos - start), suite::console(printed(values)));
   return values;
 }
 
-TEST(RandsortRun, CountsBelowOneGiveEmptyListsAndShowTheCountAsTyped) {
-  for (const char* count : {"0", "-3", "-2147483648"}) {
-    EXPECT_EQ(suite::run(EXE_randsort, std::string(count) + "\n").out,
-              prompt + "The " + count + " numbers are:\n\n" + sorted_heading + "\n");
+TEST(Randsort, CountsBelowOneGiveEmptyListsAndShowTheCountAsTyped) {
+  for (const std::string count : {"0", "-3", "-2147483648"}) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(suite::run(EXE_randsort, count + "\n").out,
+              suite::console(prompt + "The " + count + " numbers are:\n\n" + sorted_heading +
+                             "\n"));
   }
 }
 
-TEST(RandsortRun, PrintsTheNumbersThenTheSameNumbersLargestFirst) {
+TEST(Randsort, PrintsTheNumbersThenTheSameNumbersLargestFirst) {
   for (int n : {1, 10, 25, 100}) {
+    SCOPED_TRACE("count " + std::to_string(n));
     const std::string out = suite::run(EXE_randsort, std::to_string(n) + "\n").out;
-    const std::string heading = "The " + std::to_string(n) + " numbers are:\n";
-    ASSERT_EQ(out.substr(0, prompt.size() + heading.size()), prompt + heading);
-    std::size_t pos = prompt.size() + heading.size();
+    const std::string start =
+        suite::console(prompt + "The " + std::to_string(n) + " numbers are:\n");
+    ASSERT_EQ(out.substr(0, start.size()), start);
+    std::size_t pos = start.size();
     std::vector<int> drawn = take_list(out, pos, n);
-    ASSERT_EQ(out.substr(pos, sorted_heading.size()), sorted_heading) << "count " << n;
-    pos += sorted_heading.size();
+    const std::string middle = suite::console(sorted_heading);
+    ASSERT_EQ(out.substr(pos, middle.size()), middle);
+    pos += middle.size();
     const std::vector<int> sorted = take_list(out, pos, n);
-    EXPECT_EQ(pos, out.size()) << "count " << n;
+    EXPECT_EQ(pos, out.size());
     std::sort(drawn.begin(), drawn.end(), std::greater<int>());
-    EXPECT_EQ(sorted, drawn) << "count " << n;
+    EXPECT_EQ(sorted, drawn);
   }
 }
 
-TEST(RandsortRun, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
+TEST(Randsort, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
+  const std::string nl = suite::console("\n");
   const std::string out = suite::run(EXE_randsort, "25\n").out;
   std::vector<std::string> lines;
-  for (std::size_t from = 0, to; (to = out.find('\n', from)) != std::string::npos; from = to + 1)
+  for (std::size_t from = 0, to; (to = out.find(nl, from)) != std::string::npos;
+       from = to + nl.size())
     lines.push_back(out.substr(from, to - from));
   const std::vector<std::size_t> widths = {50, 50, 25};
   ASSERT_EQ(lines.size(), 9u);
@@ -153,16 +203,20 @@ TEST(RandsortRun, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[list + k].size(), widths[k]);
   }
   const std::string ten = suite::run(EXE_randsort, "10\n").out;
-  const std::size_t first = ten.find("are:\n") + 5;
-  EXPECT_EQ(ten.substr(first + 50, 2), "\n\n");
-  EXPECT_EQ(ten.substr(ten.size() - 2), "\n\n");
+  const std::string heading_end = "are:" + nl;
+  const std::size_t first = ten.find(heading_end) + heading_end.size();
+  EXPECT_EQ(ten.substr(first + 50, 2 * nl.size()), nl + nl);
+  EXPECT_EQ(ten.substr(ten.size() - 2 * nl.size()), nl + nl);
 }
 
 // The first list is the generator's draws, each taken modulo 1000, in
 // index order, after one seeding with the time in whole seconds. A run that
 // straddles a change of second is tried again.
-TEST(RandsortRun, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
-  const std::string start = prompt + "The 25 numbers are:\n";
+TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  GTEST_SKIP() << "the Windows C library draws other numbers";
+#endif
+  const std::string start = suite::console(prompt + "The 25 numbers are:\n");
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::time_t before = std::time(nullptr);
     const std::string out = suite::run(EXE_randsort, "25\n").out;
@@ -180,11 +234,12 @@ TEST(RandsortRun, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
 
 // A count whose array cannot be had ends with one message. The program runs
 // with its memory held to 1 GiB, so 8 GB of numbers cannot be allocated.
-TEST(RandsortRun, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
+TEST(Randsort, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
   suite::Scratch dir;
-  for (const char* count : {"2000000000", "2147483647"}) {
-    const suite::Result r = suite::run_capped(EXE_randsort, std::string(count) + "\n", dir, 1024);
-    EXPECT_EQ(r.out, prompt + "Not enough memory for " + count + " numbers.\n");
+  for (const std::string count : {"2000000000", "2147483647"}) {
+    SCOPED_TRACE(count);
+    const suite::Result r = suite::run_capped(EXE_randsort, count + "\n", dir, 1024);
+    EXPECT_EQ(r.out, suite::console(prompt + "Not enough memory for " + count + " numbers.\n"));
   }
 }
 

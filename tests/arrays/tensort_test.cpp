@@ -15,10 +15,13 @@
 
 namespace {
 
-TEST(TensortSort, OrdersSmallestFirst) {
-  const struct {
+const std::string heading = "orderify the ten numbers by ascending order:\n";
+
+TEST(Tensort, SortOrdersSmallestFirst) {
+  struct Case {
     std::vector<unsigned> in, out;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {{}, {}},
       {{42}, {42}},
       {{9999, 0, 5, 5, 1, 9999, 3, 2, 8, 0}, {0, 0, 1, 2, 3, 5, 5, 8, 9999, 9999}},
@@ -26,21 +29,26 @@ TEST(TensortSort, OrdersSmallestFirst) {
       {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {{4000000000u, 7, 2147483648u}, {7, 2147483648u, 4000000000u}},
   };
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.in));
     std::vector<unsigned> v = c.in;
     sort_ascending(v.data(), static_cast<int>(v.size()));
     EXPECT_EQ(v, c.out);
   }
+}
+
+TEST(Tensort, SortTouchesNothingBeyondTheCountNorForACountBelowTwo) {
   std::vector<unsigned> v = {3, 2, 1, 0};
   sort_ascending(v.data(), 3);
   EXPECT_EQ(v, (std::vector<unsigned>{1, 2, 3, 0}));
   for (int n : {1, 0, -4, INT_MIN}) {
+    SCOPED_TRACE("count " + std::to_string(n));
     sort_ascending(v.data(), n);
-    EXPECT_EQ(v, (std::vector<unsigned>{1, 2, 3, 0})) << "count " << n;
+    EXPECT_EQ(v, (std::vector<unsigned>{1, 2, 3, 0}));
   }
 }
 
-TEST(TensortPrint, PrintsFieldsOfFiveOnOneLine) {
+TEST(Tensort, PrintsFieldsOfFiveOnOneLine) {
   const std::vector<unsigned> v = {0, 7, 42, 999, 1000, 1234, 5000, 9000, 9998, 9999};
   char* buf = nullptr;
   std::size_t len = 0;
@@ -51,19 +59,21 @@ TEST(TensortPrint, PrintsFieldsOfFiveOnOneLine) {
   std::free(buf);
 }
 
-TEST(TensortRun, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
-  const std::string heading = "orderify the ten numbers by ascending order:\n";
+TEST(Tensort, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
+  const std::string start = suite::console(heading);
+  const std::string nl = suite::console("\n");
   const std::string out = suite::run(EXE_tensort, "").out;
-  ASSERT_EQ(out.size(), heading.size() + 51);
-  EXPECT_EQ(out.substr(0, heading.size()), heading);
-  EXPECT_EQ(out.back(), '\n');
-  const std::string line = out.substr(heading.size(), 50);
+  ASSERT_EQ(out.size(), start.size() + 50 + nl.size());
+  EXPECT_EQ(out.substr(0, start.size()), start);
+  EXPECT_EQ(out.substr(out.size() - nl.size()), nl);
+  const std::string line = out.substr(start.size(), 50);
   unsigned previous = 0;
   for (std::size_t k = 0; k < 10; ++k) {
     const std::string field = line.substr(5 * k, 5);
+    SCOPED_TRACE("field [" + field + "]");
     const std::size_t digits = field.find_first_not_of("0123456789");
-    ASSERT_TRUE(digits >= 1 && digits <= 4) << "field [" << field << "]";
-    EXPECT_EQ(field.find_first_not_of(' ', digits), std::string::npos) << "field [" << field << "]";
+    ASSERT_TRUE(digits >= 1 && digits <= 4);
+    EXPECT_EQ(field.find_first_not_of(' ', digits), std::string::npos);
     const unsigned value = static_cast<unsigned>(std::stoul(field.substr(0, digits)));
     EXPECT_LE(value, 9999u);
     EXPECT_GE(value, previous);
@@ -74,8 +84,10 @@ TEST(TensortRun, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
 // The ten numbers are the generator's first ten draws, each taken modulo
 // 10000, after seeding with the time in whole seconds. A run that straddles a
 // change of second is tried again.
-TEST(TensortRun, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
-  const std::string heading = "orderify the ten numbers by ascending order:\n";
+TEST(Tensort, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  GTEST_SKIP() << "the Windows C library draws other numbers";
+#endif
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::time_t before = std::time(nullptr);
     const std::string out = suite::run(EXE_tensort, "").out;
@@ -90,7 +102,7 @@ TEST(TensortRun, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
       field.resize(5, ' ');
       line += field;
     }
-    EXPECT_EQ(out, heading + line + "\n");
+    EXPECT_EQ(out, suite::console(heading + line + "\n"));
     return;
   }
   FAIL() << "no run fell within one second";

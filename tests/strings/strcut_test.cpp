@@ -16,7 +16,9 @@ const std::string prompt_k = "Which character do you want to begin to delete:\n"
 const std::string prompt_n = "How many characters do you want to delete:\n";
 const std::string prompts = prompt_word + prompt_k + prompt_n;
 
-std::string result(const std::string& word) { return prompts + "The new string is:\n" + word + "\n"; }
+std::string result(const std::string& word) {
+  return suite::console(prompts + "The new string is:\n" + word + "\n");
+}
 
 TEST(Strcut, DeletesFromAbcdefgh) {
   struct Case {
@@ -49,10 +51,10 @@ TEST(Strcut, KeepsBytesAndTakesTheLongestWord) {
 }
 
 TEST(Strcut, RefusesBadInput) {
-  const std::string bad_k =
-      "Invalid input: k must be a whole number from -2147483648 to 2147483647.\n";
-  const std::string bad_n =
-      "Invalid input: n must be a whole number from -2147483648 to 2147483647.\n";
+  const std::string bad_k = "Invalid input: k must be a whole number.\n";
+  const std::string wide_k = "Invalid input: k must be from -2147483648 to 2147483647.\n";
+  const std::string bad_n = "Invalid input: n must be a whole number.\n";
+  const std::string wide_n = "Invalid input: n must be from -2147483648 to 2147483647.\n";
   const std::string low_k = "k must be at least 1: the first character is at position 1.\n";
   struct Case {
     const char* what;
@@ -73,22 +75,23 @@ TEST(Strcut, RefusesBadInput) {
       {"word for k", "abc two 1\n", prompt_word + prompt_k + bad_k},
       {"k with trailing letters", "abc 2x 1\n", prompt_word + prompt_k + bad_k},
       {"sign alone for k", "abc - 1\n", prompt_word + prompt_k + bad_k},
-      {"20-digit k", "abc 12345678901234567890 1\n", prompt_word + prompt_k + bad_k},
-      {"k one past the largest", "abc 2147483648 1\n", prompt_word + prompt_k + bad_k},
+      {"20-digit k", "abc 12345678901234567890 1\n", prompt_word + prompt_k + wide_k},
+      {"k one past the largest", "abc 2147483648 1\n", prompt_word + prompt_k + wide_k},
+      {"20-digit k with a letter", "abc 12345678901234567890x 1\n", prompt_word + prompt_k + bad_k},
       {"word for n", "abc 1 x\n", prompts + bad_n},
-      {"20-digit n", "abc 1 -12345678901234567890\n", prompts + bad_n},
-      {"n one below the smallest", "abc 1 -2147483649\n", prompts + bad_n},
+      {"20-digit n", "abc 1 -12345678901234567890\n", prompts + wide_n},
+      {"n one below the smallest", "abc 1 -2147483649\n", prompts + wide_n},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_strcut, c.input).out, c.output);
+    EXPECT_EQ(suite::run(EXE_strcut, c.input).out, suite::console(c.output));
   }
 }
 
 // The word in a buffer of exactly its own size, so that a read or write past
 // its terminator shows under the address sanitizer; compared with the word
 // kept from positions before k and from k + n on.
-TEST(DeleteChars, MatchesTheRuleForEveryStartAndCount) {
+TEST(Strcut, DeleteCharsMatchesTheRuleForEveryStartAndCount) {
   const std::string word = "abcdef";
   const int counts[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, INT_MAX};
   const int starts[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, INT_MAX};
@@ -96,6 +99,7 @@ TEST(DeleteChars, MatchesTheRuleForEveryStartAndCount) {
     for (const int k : starts) {
       for (const int n : counts) {
         const std::string before = word.substr(0, len);
+        SCOPED_TRACE("word " + before + ", k " + std::to_string(k) + ", n " + std::to_string(n));
         std::string expected;
         for (std::size_t i = 0; i < len; ++i) {
           const auto pos = static_cast<std::int64_t>(i) + 1;
@@ -107,8 +111,7 @@ TEST(DeleteChars, MatchesTheRuleForEveryStartAndCount) {
         before.copy(buf.get(), len);
         buf[len] = '\0';
         delete_chars(buf.get(), k, n);
-        EXPECT_EQ(std::string(buf.get()), expected)
-            << "word " << before << ", k " << k << ", n " << n;
+        EXPECT_EQ(std::string(buf.get()), expected);
       }
     }
   }

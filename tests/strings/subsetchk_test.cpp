@@ -2,6 +2,8 @@
 // the same bytes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runner.hpp"
 
 namespace {
@@ -11,13 +13,12 @@ const std::string prompt2 = "Please input string s2:\n";
 const std::string yes = "s2 is s1's subset\n";
 const std::string no = "s2 is not s1's subset\n";
 
-struct Case {
-  const char* what;
-  std::string input;
-  std::string answer;  // what follows both prompts
-};
-
 TEST(Subsetchk, PrintsExactlyOneAnswer) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string answer;  // what follows both prompts
+  };
   const Case cases[] = {
       {"run in the middle", "abcde bcd\n", yes},
       {"characters present but not side by side", "abcde ace\n", no},
@@ -40,11 +41,16 @@ TEST(Subsetchk, PrintsExactlyOneAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_subsetchk, c.input).out, prompt1 + prompt2 + c.answer);
+    EXPECT_EQ(suite::run(EXE_subsetchk, c.input).out, suite::console(prompt1 + prompt2 + c.answer));
   }
 }
 
 TEST(Subsetchk, RefusesMissingAndOverlongWords) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string output;
+  };
   const Case cases[] = {
       {"empty input", "", prompt1 + "Input ended before s1 was read.\n"},
       {"only white space", " \n\t\n", prompt1 + "Input ended before s1 was read.\n"},
@@ -56,7 +62,7 @@ TEST(Subsetchk, RefusesMissingAndOverlongWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_subsetchk, c.input).out, c.answer);
+    EXPECT_EQ(suite::run(EXE_subsetchk, c.input).out, suite::console(c.output));
   }
 }
 

@@ -2,19 +2,20 @@
 // one line break; every other byte is printed as it came.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runner.hpp"
 
 namespace {
 
 const std::string prompt = "Please input a sentence:\n";
 
-struct Case {
-  const char* what;
-  std::string input;
-  std::string words;  // what follows the prompt
-};
-
 TEST(Wordsplit, EachSeparatorGivesOneLineBreak) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string words;  // what follows the prompt
+  };
   const Case cases[] = {
       {"four words and a full stop", "I am a student.\n", "I\nam\na\nstudent\n\n"},
       {"comma and blank", "one, two\n", "one\n\ntwo\n"},
@@ -33,21 +34,27 @@ TEST(Wordsplit, EachSeparatorGivesOneLineBreak) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_wordsplit, c.input).out, prompt + c.words);
+    EXPECT_EQ(suite::run(EXE_wordsplit, c.input).out, suite::console(prompt + c.words));
   }
 }
 
 TEST(Wordsplit, TakesALineOfExactlyTheLongestLength) {
   std::string line(1000, 'w');
   line[499] = ' ';
-  const std::string expected = std::string(499, 'w') + "\n" + std::string(500, 'w') + "\n";
-  EXPECT_EQ(suite::run(EXE_wordsplit, line + "\n").out, prompt + expected);
-  EXPECT_EQ(suite::run(EXE_wordsplit, line).out, prompt + expected);
+  const std::string expected =
+      suite::console(prompt + std::string(499, 'w') + "\n" + std::string(500, 'w') + "\n");
+  EXPECT_EQ(suite::run(EXE_wordsplit, line + "\n").out, expected);
+  EXPECT_EQ(suite::run(EXE_wordsplit, line).out, expected);
 }
 
 TEST(Wordsplit, RefusesWhatItCannotSplit) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string message;  // what follows the prompt
+  };
   const Case cases[] = {
-      {"empty input", "", "Input ended before a sentence was read.\n"},
+      {"empty input", "", "Input ended before the sentence was read.\n"},
       {"line one character too long", std::string(1001, 'w') + "\n",
        "The sentence is too long: at most 1000 characters are allowed.\n"},
       {"long line without a line break", std::string(5000, 'w'),
@@ -55,7 +62,7 @@ TEST(Wordsplit, RefusesWhatItCannotSplit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_wordsplit, c.input).out, prompt + c.words);
+    EXPECT_EQ(suite::run(EXE_wordsplit, c.input).out, suite::console(prompt + c.message));
   }
 }
 
