@@ -174,6 +174,28 @@ TEST(Herobook, InstalledProgramReadsTheConfiguredDirectory) {
   EXPECT_NE(exe.find(output + '\0'), std::string::npos) << output;
 }
 
+TEST(Herobook, InstallingPutsTheSampleRosterOnlyWhereThereIsNone) {
+  suite::Scratch dir;
+  const std::string stage = (dir / "stage").string();
+  const std::string input = HEROBOOK_INPUT_PATH;
+  // A data directory of "." is the working directory: the sample goes beside
+  // the programs.
+  const std::string roster =
+      stage + (input.compare(0, 2, "./") == 0 ? "/prefix/bin/input.dat" : input);
+  const auto install = [&] {
+    const suite::Result r =
+        suite::run_command({"/usr/bin/env", "DESTDIR=" + stage, CMAKE_PROGRAM, "--install",
+                            BUILD_TREE, "--prefix", "/prefix", "--component", "herobook_roster"},
+                           "", dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+  };
+  install();  // the directory is made
+  EXPECT_EQ(suite::read_file(roster), suite::read_file(HEROBOOK_SAMPLE));
+  suite::write_file(roster, "a roster of the user's");
+  install();
+  EXPECT_EQ(suite::read_file(roster), "a roster of the user's");
+}
+
 TEST(Herobook, KeepsRecordBytesAndComparesSignedValues) {
   const std::string wu = rec("Wu", 0, 30, 40);
   const std::string tie1 = rec("Tie1", 2, -10, -20);   // sum -30: the minimum

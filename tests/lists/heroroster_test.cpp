@@ -84,7 +84,7 @@ TEST(Heroroster, ReadsAByteOrderMarkAndLeavesADeviceItCannotWriteTo) {
   std::filesystem::create_symlink("/dev/full", dir / "full.dat");
   const suite::Result r = tool(dir, {"pack", "roster.txt", "full.dat"});
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("cannot write full.dat"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "heroroster: cannot write full.dat: No space left on device\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.dat"));
 }
 
@@ -98,7 +98,13 @@ TEST(Heroroster, ReportsNamesThatAreNotGbkAndBadUsage) {
 
   const suite::Result missing = tool(dir, {"unpack", "none.dat"});
   EXPECT_NE(missing.status, 0);
-  EXPECT_NE(missing.err.find("cannot read none.dat"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err, "heroroster: cannot read none.dat: No such file or directory\n");
+
+  // Every failure of a file names the system's reason.
+  dir.write("roster.txt", "Wu 0 1 2\n");
+  const suite::Result nowhere = tool(dir, {"pack", "roster.txt", "no/input.dat"});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.err, "heroroster: cannot create no/input.dat: No such file or directory\n");
 
   const suite::Result usage = tool(dir, {"mix", "input.dat"});
   EXPECT_NE(usage.status, 0);

@@ -103,15 +103,44 @@ std::int32_t get_le32(const char* at) {
   return static_cast<std::int32_t>(u);
 }
 
-bool read_whole(const char* path, std::string& bytes) {
+// The system's text for the error number `why`, taken right after the call
+// that failed; `otherwise` when that call set none.
+std::string reason(int why, const char* otherwise) {
+  return why != 0 ? std::strerror(why) : otherwise;
+}
+
+// Reads the whole file into `bytes`. Returns an empty string, or the reason
+// why the file could not be read.
+std::string read_whole(const char* path, std::string& bytes) {
+  errno = 0;
   std::FILE* fp = std::fopen(path, "rb");
-  if (fp == nullptr) return false;
+  if (fp == nullptr) return reason(errno, "cannot open");
   char buf[65536];
   std::size_t got = 0;
   while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, got);
-  const bool ok = std::ferror(fp) == 0;
+  const std::string problem = std::ferror(fp) != 0 ? reason(errno, "read error") : "";
   std::fclose(fp);
-  return ok;
+  return problem;
+}
+
+// Writes `size` bytes to a new file, or to an existing one emptied first.
+// Returns an empty string, or what failed and why: "cannot create PATH: ..."
+// or "cannot write PATH: ...". A file that could not be written whole is not
+// left behind; but a link or a device is not ours to remove.
+std::string write_whole(const char* path, const void* data, std::size_t size) {
+  errno = 0;
+  std::FILE* fp = std::fopen(path, "wb");
+  if (fp == nullptr)
+    return std::string("cannot create ") + path + ": " + reason(errno, "cannot open");
+  int why = 0;
+  if (size != 0 && std::fwrite(data, 1, size, fp) != size) why = errno != 0 ? errno : EIO;
+  errno = 0;
+  if (std::fclose(fp) != 0 && why == 0) why = errno != 0 ? errno : EIO;
+  if (why == 0) return "";
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular)
+    std::remove(path);
+  return std::string("cannot write ") + path + ": " + std::strerror(why);
 }
 
 int fail(const std::string& message) {
@@ -157,7 +186,8 @@ std::string parse_line(const std::string& line, record& rec) {
 
 int pack(const char* roster_path, const char* data_path) {
   std::string text;
-  if (!read_whole(roster_path, text)) return fail(std::string("cannot read ") + roster_path);
+  const std::string unread = read_whole(roster_path, text);
+  if (!unread.empty()) return fail(std::string("cannot read ") + roster_path + ": " + unread);
   // Some editors begin a UTF-8 file with a byte order mark.
   if (text.compare(0, 3, "\xef\xbb\xbf") == 0) text.erase(0, 3);
 
@@ -178,26 +208,15 @@ int pack(const char* roster_path, const char* data_path) {
     records.push_back(rec);
   }
 
-  std::FILE* fp = std::fopen(data_path, "wb");
-  if (fp == nullptr) return fail(std::string("cannot create ") + data_path);
-  bool ok = records.empty() ||
-            std::fwrite(records.data(), sizeof(record), records.size(), fp) == records.size();
-  if (std::fclose(fp) != 0) ok = false;
-  if (!ok) {
-    // No partial data file is left behind; but a link or a device is not
-    // ours to remove.
-    std::error_code ec;
-    if (std::filesystem::symlink_status(data_path, ec).type() ==
-        std::filesystem::file_type::regular)
-      std::remove(data_path);
-    return fail(std::string("cannot write ") + data_path);
-  }
-  return 0;
+  const std::string problem =
+      write_whole(data_path, records.data(), records.size() * sizeof(record));
+  return problem.empty() ? 0 : fail(problem);
 }
 
 int unpack(const char* data_path, const char* roster_path) {
   std::string bytes;
-  if (!read_whole(data_path, bytes)) return fail(std::string("cannot read ") + data_path);
+  const std::string unread = read_whole(data_path, bytes);
+  if (!unread.empty()) return fail(std::string("cannot read ") + data_path + ": " + unread);
 
   std::string text = "# NAME SEX QINGGONG WUGONG (SEX: 0 male, other values female)\n";
   const std::size_t count = bytes.size() / record_size;
@@ -220,12 +239,8 @@ int unpack(const char* data_path, const char* roster_path) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  std::FILE* fp = std::fopen(roster_path, "wb");
-  if (fp == nullptr) return fail(std::string("cannot create ") + roster_path);
-  bool ok = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-  if (std::fclose(fp) != 0) ok = false;
-  if (!ok) return fail(std::string("cannot write ") + roster_path);
-  return 0;
+  const std::string problem = write_whole(roster_path, text.data(), text.size());
+  return problem.empty() ? 0 : fail(problem);
 }
 
 // The exit status of the run. Standard output is closed here, so that output
