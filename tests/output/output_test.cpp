@@ -18,7 +18,9 @@ const std::map<std::string, std::string> programs = {
 // Runs `exe` in `dir` with its standard output on /dev/full.
 suite::Result run_to_full(const std::string& exe, const std::string& input,
                           const suite::Scratch& dir) {
-  return suite::run_command({"/bin/sh", "-c", "exec \"$0\" > /dev/full", exe}, input, dir.path());
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" > /dev/full", "sh"};
+  for (const std::string& word : suite::launch(exe)) argv.push_back(word);
+  return suite::run_command(argv, input, dir.path());
 }
 
 TEST(Output, AConsoleThatCannotBeWrittenIsAFailureOfEveryProgram) {
@@ -112,8 +114,9 @@ TEST(Output, AClosedPipeEndsTheRunQuietly) {
   for (int i = 0; i < 200000; ++i) input += "12345 ";
   input += "-9999\n";
   suite::Scratch dir;
-  const suite::Result r = suite::run_command(
-      {"/bin/sh", "-c", "\"$0\" | head -c 10", exe->second}, input, dir.path(), 20000);
+  std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\" | head -c 10", "sh"};
+  for (const std::string& word : suite::launch(exe->second)) argv.push_back(word);
+  const suite::Result r = suite::run_command(argv, input, dir.path(), 20000);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.out, "Please inp");
   EXPECT_EQ(r.err, "");

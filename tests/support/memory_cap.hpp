@@ -17,12 +17,24 @@
 #define SKIP_UNDER_ADDRESS_SANITIZER(why) static_cast<void>(0)
 #endif
 
+// Wine itself needs far more memory than these caps, so the Windows
+// programs are not run capped.
+#if defined(SUITE_WINDOWS_PROGRAMS)
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) GTEST_SKIP() << why
+#else
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) static_cast<void>(0)
+#endif
+
 namespace suite {
 
 // Runs `exe` in `dir` with `input`, its memory capped at `megabytes`, and
 // checks, as run() does, status 0, no time-out and an empty standard error.
 inline Result run_capped(const std::string& exe, const std::string& input, const Scratch& dir,
                          int megabytes) {
+  if (launch(exe).size() > 1) {
+    ADD_FAILURE() << "a Windows program cannot run under a memory cap; skip the test";
+    return {};
+  }
   const std::string cap = std::to_string(megabytes);
 #if defined(__SANITIZE_ADDRESS__)
   Result r = run_command({"/bin/sh", "-c",

@@ -86,8 +86,17 @@ void write_file(const std::filesystem::path& file, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-Result run_command(const std::vector<std::string>& argv, const std::string& input,
+std::vector<std::string> launch(const std::string& exe) {
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  if (exe.size() > 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0) return {SUITE_WINE, exe};
+#endif
+  return {exe};
+}
+
+Result run_command(const std::vector<std::string>& words, const std::string& input,
                    const std::filesystem::path& cwd, int limit_ms) {
+  std::vector<std::string> argv = launch(words.at(0));
+  argv.insert(argv.end(), words.begin() + 1, words.end());
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
@@ -102,6 +111,10 @@ Result run_command(const std::vector<std::string>& argv, const std::string& inpu
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(cwd.c_str()) != 0) _exit(126);
+#if defined(SUITE_WINDOWS_PROGRAMS)
+    setenv("WINEPREFIX", SUITE_WINEPREFIX, 1);
+    setenv("WINEDEBUG", "-all", 1);
+#endif
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

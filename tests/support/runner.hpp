@@ -51,8 +51,13 @@ Result run(const std::string& exe, const std::string& input, const Scratch& dir,
 Result run(const std::string& exe, const std::string& input,
            int limit_ms = default_limit_ms);
 
+// The words that start a program under test: its path, behind Wine's for a
+// Windows program. For commands that wrap a program in a shell.
+std::vector<std::string> launch(const std::string& exe);
+
 // Runs `argv` (argv[0] a path) with `input` and returns what it did,
-// checking nothing: for tools that are not the programs under test.
+// checking nothing: for tools that are not the programs under test. A
+// Windows program (argv[0] ending in ".exe") runs under Wine.
 Result run_command(const std::vector<std::string>& argv, const std::string& input,
                    const std::filesystem::path& cwd,
                    int limit_ms = default_limit_ms);
