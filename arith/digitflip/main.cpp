@@ -1,41 +1,54 @@
 // digitflip: the digits of a number from 0 to 99999, highest place first,
 // and the number with its digits reversed.
-#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-enum class read_result { ok, not_number, out_of_range, end };
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
 
-// Reads the next whitespace-separated word as a decimal integer from 0 to
-// 99999. A decimal integer of any other size is out_of_range; a word that is
-// no decimal integer at all is not_number.
-read_result read_number(int& value) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return read_result::end;
+// How reading one integer word ended.
+enum class read_result { number, not_number, out_of_range, end_of_input };
+
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the next whitespace-separated word from standard input, and the one
+// white-space byte after it, as a decimal integer with an optional sign. The
+// word is judged as it is read, so a word of any length is read to its end
+// and nothing of it is held. A word with any other byte is not_number; a
+// decimal word outside the 32-bit range is out_of_range.
+read_result read_int(int& value) {
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return read_result::end_of_input;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = getc_unlocked(stdin);
+    c = next_char(stdin);
   }
-  bool digits = false, valid = true, large = false;
-  int magnitude = 0;
-  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
+  bool digits = false, other = false, too_large = false;
+  std::int64_t magnitude = 0;
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
     if (c < '0' || c > '9') {
-      valid = false;
-    } else if (valid && !large) {
+      other = true;
+    } else {
       digits = true;
-      magnitude = magnitude * 10 + (c - '0');
-      if (magnitude > 99999) large = true;
+      if (!too_large) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > 2147483648LL) too_large = true;
+      }
     }
   }
-  if (!valid || !digits) return read_result::not_number;
-  if (large || (negative && magnitude != 0)) return read_result::out_of_range;
-  value = magnitude;
-  return read_result::ok;
+  if (other || !digits) return read_result::not_number;
+  if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
+  value = static_cast<int>(negative ? -magnitude : magnitude);
+  return read_result::number;
 }
 
 // The exit status of the run. Standard output is closed here, so that output
@@ -55,16 +68,18 @@ int output_status() {
 int main() {
   int num = 0;
   std::printf("please input the number\n");
-  const read_result got = read_number(num);
-  if (got == read_result::end) {
-    std::printf("Input ended before a number was read.\n");
+  const read_result got = read_int(num);
+  if (got == read_result::end_of_input) {
+    std::printf("Input ended before the number was read.\n");
     return output_status();
   }
   if (got == read_result::not_number) {
-    std::printf("Invalid input: a whole number is expected.\n");
+    std::printf("Invalid input: the number must be a whole number.\n");
     return output_status();
   }
-  if (got == read_result::out_of_range) {
+  // A number beyond 32 bits is outside the program's own range as well, and
+  // gets the same message.
+  if (got == read_result::out_of_range || num < 0 || num > 99999) {
     std::printf("please input a postive integer below 100000\n");
     return output_status();
   }

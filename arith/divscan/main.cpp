@@ -1,7 +1,6 @@
 // divscan: the least common multiple and the greatest common divisor of two
 // positive numbers, the divisor found by trying every candidate up to the
 // smaller number.
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -9,34 +8,48 @@
 
 namespace {
 
-enum class read_result { ok, not_number, end };
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
 
-// Reads the next whitespace-separated word and converts it to a 32-bit
-// integer. A word that is not a plain decimal integer, or one outside the
-// 32-bit range, is consumed and reported as not_number.
+// How reading one integer word ended.
+enum class read_result { number, not_number, out_of_range, end_of_input };
+
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the next whitespace-separated word from standard input, and the one
+// white-space byte after it, as a decimal integer with an optional sign. The
+// word is judged as it is read, so a word of any length is read to its end
+// and nothing of it is held. A word with any other byte is not_number; a
+// decimal word outside the 32-bit range is out_of_range.
 read_result read_int(int& value) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return read_result::end;
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return read_result::end_of_input;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = getc_unlocked(stdin);
+    c = next_char(stdin);
   }
-  bool digits = false, valid = true;
+  bool digits = false, other = false, too_large = false;
   std::int64_t magnitude = 0;
-  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
     if (c < '0' || c > '9') {
-      valid = false;
-    } else if (valid) {
+      other = true;
+    } else {
       digits = true;
-      magnitude = magnitude * 10 + (c - '0');
-      if (magnitude > 2147483648LL) valid = false;
+      if (!too_large) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > 2147483648LL) too_large = true;
+      }
     }
   }
-  if (!valid || !digits || (!negative && magnitude > 2147483647LL)) return read_result::not_number;
+  if (other || !digits) return read_result::not_number;
+  if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
   value = static_cast<int>(negative ? -magnitude : magnitude);
-  return read_result::ok;
+  return read_result::number;
 }
 
 // The exit status of the run. Standard output is closed here, so that output
@@ -57,13 +70,17 @@ int main() {
   int m = 0, n = 0;
   std::printf("please input two numbers\n");
   read_result got = read_int(m);
-  if (got == read_result::ok) got = read_int(n);
-  if (got == read_result::end) {
-    std::printf("输入不完整：需要两个正整数\n");
+  if (got == read_result::number) got = read_int(n);
+  if (got == read_result::end_of_input) {
+    std::printf("输入在读到两个正整数之前结束。\n");
     return output_status();
   }
   if (got == read_result::not_number) {
-    std::printf("输入无效：需要两个 32 位正整数\n");
+    std::printf("输入无效：每个数必须是整数。\n");
+    return output_status();
+  }
+  if (got == read_result::out_of_range) {
+    std::printf("输入无效：每个数必须在-2147483648到2147483647之间。\n");
     return output_status();
   }
   if (m <= 0 || n <= 0) {

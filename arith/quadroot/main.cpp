@@ -1,5 +1,4 @@
 // quadroot: the real roots of a*x*x + b*x + c = 0 to two decimal places.
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -10,30 +9,40 @@
 
 namespace {
 
-enum class read_result { ok, not_number, end };
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
+
+// How reading one coefficient word ended.
+enum class read_result { number, not_number, too_long, end_of_input };
+
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // The longest word taken as a coefficient; a longer one is read to its end
 // and refused, so that no word can exhaust memory.
 constexpr std::size_t max_word = 4096;
 
-// Reads the next whitespace-separated word and converts the whole of it to a
-// real number, accepting what the "%lf" conversion accepts.
+// Reads the next whitespace-separated word from standard input, and the one
+// white-space byte after it, as a real number: the whole word must be what
+// the "%lf" conversion accepts. A word longer than max_word is too_long.
 read_result read_real(double& value) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return read_result::end;
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return read_result::end_of_input;
   std::string word;
   bool too_long = false;
-  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
     if (word.size() == max_word) too_long = true;
     if (!too_long) word.push_back(static_cast<char>(c));
   }
-  if (too_long) return read_result::not_number;
+  if (too_long) return read_result::too_long;
   char* end = nullptr;
   const double parsed = std::strtod(word.c_str(), &end);
   if (end != word.c_str() + word.size()) return read_result::not_number;
   value = parsed;
-  return read_result::ok;
+  return read_result::number;
 }
 
 // The exit status of the run. Standard output is closed here, so that output
@@ -54,14 +63,18 @@ int main() {
   double a = 0, b = 0, c = 0;
   std::printf("please input the coefficient of the equation\n");
   read_result got = read_real(a);
-  if (got == read_result::ok) got = read_real(b);
-  if (got == read_result::ok) got = read_real(c);
-  if (got == read_result::end) {
+  if (got == read_result::number) got = read_real(b);
+  if (got == read_result::number) got = read_real(c);
+  if (got == read_result::end_of_input) {
     std::printf("Input ended before three coefficients were read.\n");
     return output_status();
   }
   if (got == read_result::not_number) {
     std::printf("Invalid input: each coefficient must be a number.\n");
+    return output_status();
+  }
+  if (got == read_result::too_long) {
+    std::printf("A coefficient is too long: at most %zu characters are allowed.\n", max_word);
     return output_status();
   }
 

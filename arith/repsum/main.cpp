@@ -1,6 +1,5 @@
 // repsum: Sn = a + aa + aaa + ... for a digit a and a count of n terms,
 // printed exactly however many digits it has.
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,43 +10,61 @@
 
 namespace {
 
-enum class read_result { ok, not_number, end };
+// The last byte taken from standard input: after a refused word it tells
+// whether the word's line has ended.
+int last_byte = EOF;
+
+// One byte of standard input, kept in last_byte.
+int next_char(std::FILE* in) {
+  last_byte = std::getc(in);
+  return last_byte;
+}
 
 // Drops what is left of the current input line.
 void skip_line() {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && c != '\n') c = getc_unlocked(stdin);
+  int c = next_char(stdin);
+  while (c != EOF && c != '\n') c = next_char(stdin);
 }
 
-// Reads the next whitespace-separated word and converts it to a 32-bit
-// integer. A word that is not a plain decimal integer, or one outside the
-// 32-bit range, is consumed and reported as not_number. The character that
-// ended the word (whitespace or EOF) is consumed too and left in `stop`.
-read_result read_int(int& value, int& stop) {
-  int c = getc_unlocked(stdin);
-  while (c != EOF && std::isspace(c)) c = getc_unlocked(stdin);
-  stop = c;
-  if (c == EOF) return read_result::end;
+// How reading one integer word ended.
+enum class read_result { number, not_number, out_of_range, end_of_input };
+
+// The six ASCII white-space bytes, the same in every locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the next whitespace-separated word from standard input, and the one
+// white-space byte after it, as a decimal integer with an optional sign. The
+// word is judged as it is read, so a word of any length is read to its end
+// and nothing of it is held. A word with any other byte is not_number; a
+// decimal word outside the 32-bit range is out_of_range.
+read_result read_int(int& value) {
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return read_result::end_of_input;
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = getc_unlocked(stdin);
+    c = next_char(stdin);
   }
-  bool digits = false, valid = true;
+  bool digits = false, other = false, too_large = false;
   std::int64_t magnitude = 0;
-  for (; c != EOF && !std::isspace(c); c = getc_unlocked(stdin)) {
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
     if (c < '0' || c > '9') {
-      valid = false;
-    } else if (valid) {
+      other = true;
+    } else {
       digits = true;
-      magnitude = magnitude * 10 + (c - '0');
-      if (magnitude > 2147483648LL) valid = false;
+      if (!too_large) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > 2147483648LL) too_large = true;
+      }
     }
   }
-  stop = c;
-  if (!valid || !digits || (!negative && magnitude > 2147483647LL)) return read_result::not_number;
+  if (other || !digits) return read_result::not_number;
+  if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
   value = static_cast<int>(negative ? -magnitude : magnitude);
-  return read_result::ok;
+  return read_result::number;
 }
 
 // The exit status of the run. Standard output is closed here, so that output
@@ -70,16 +87,20 @@ int main() {
   do {
     again = false;
     std::printf("please input a number a and a number n\n");
-    int last = EOF;
-    read_result got = read_int(a, last);
-    if (got == read_result::ok) got = read_int(n, last);
-    if (got == read_result::end) {
+    read_result got = read_int(a);
+    if (got == read_result::number) got = read_int(n);
+    if (got == read_result::end_of_input) {
       std::printf("Input ended before a and n were read.\n");
       return output_status();
     }
-    if (got == read_result::not_number) {
-      std::printf("Invalid input: a and n must be whole numbers.\n");
-      if (last != '\n' && last != EOF) skip_line();
+    if (got == read_result::not_number || got == read_result::out_of_range) {
+      if (got == read_result::not_number) {
+        std::printf("Invalid input: a and n must be whole numbers.\n");
+      } else {
+        std::printf("Invalid input: a and n must be from -2147483648 to 2147483647.\n");
+      }
+      // The rest of the refused word's line is dropped with it.
+      if (last_byte != '\n' && last_byte != EOF) skip_line();
       again = true;
     } else if (a < 0 || a > 9) {
       std::printf("\n\nplease input a number between 0 and 9\n");

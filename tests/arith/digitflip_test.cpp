@@ -6,14 +6,14 @@
 namespace {
 
 const std::string prompt = "please input the number\n";
-const std::string range = "please input a postive integer below 100000\n";
 
 TEST(Digitflip, ShowsDigitsFromTheHighestNonZeroPlace) {
-  const struct {
+  struct Case {
     const char* input;
     const char* digits;
     const char* reversed;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"12345", "the numbers is 1 , 2 , 3 , 4 and 5\n", "54321"},
       {"10000", "the numbers is 1 , 0 , 0 , 0 and 0\n", "1"},
       {"99999", "the numbers is 9 , 9 , 9 , 9 and 9\n", "99999"},
@@ -22,29 +22,35 @@ TEST(Digitflip, ShowsDigitsFromTheHighestNonZeroPlace) {
       {"90", "the numbers is 9 and 0\n", "9"},
       {"7", "the number is 7\n", "7"},
       {"0", "the number is 0\n", "0"},
+      // A zero with a minus sign is the same zero.
+      {"-0", "the number is 0\n", "0"},
   };
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
     EXPECT_EQ(suite::run(EXE_digitflip, c.input).out,
-              prompt + c.digits + "the inverted order of the number is " + c.reversed + "\n")
-        << c.input;
+              suite::console(prompt + c.digits + "the inverted order of the number is " +
+                             c.reversed + "\n"));
   }
 }
 
 TEST(Digitflip, RefusesAnythingElseWithOneMessage) {
-  const struct {
+  const std::string range = "please input a postive integer below 100000\n";
+  struct Case {
     const char* input;
-    std::string message;
-  } cases[] = {
+    const std::string message;
+  };
+  const Case cases[] = {
       {"100000", range},
       {"-1", range},
       {"12345678901234567890", range},
       {"-99999999999", range},
-      {"", "Input ended before a number was read.\n"},
-      {"abc", "Invalid input: a whole number is expected.\n"},
-      {"12a", "Invalid input: a whole number is expected.\n"},
+      {"", "Input ended before the number was read.\n"},
+      {"abc", "Invalid input: the number must be a whole number.\n"},
+      {"12a", "Invalid input: the number must be a whole number.\n"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(suite::run(EXE_digitflip, c.input).out, prompt + c.message) << c.input;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(suite::run(EXE_digitflip, c.input).out, suite::console(prompt + c.message));
   }
 }
 

@@ -10,52 +10,60 @@
 namespace {
 
 const std::string prompt = "please input a number a and a number n\n";
-const std::string range = "\n\nplease input a number between 0 and 9\n";
-const std::string invalid = "Invalid input: a and n must be whole numbers.\n";
-const std::string ended = "Input ended before a and n were read.\n";
 
 TEST(Repsum, PrintsTheExactSumWithoutLineBreak) {
-  const struct {
+  struct Case {
     const char* input;
     const char* sum;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"2 3", "246"},          {"1 5", "12345"},         {"5 1", "5"},
       {"5 0", "5"},            {"5 -3", "5"},            {"5 -2147483648", "5"},
       {"0 7", "0"},            {"9 9", "1111111101"},    {"1 10", "1234567900"},
       {"9 10", "11111111100"}, {"1 11", "12345679011"},  {"7 20", "86419753086419753070"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(suite::run(EXE_repsum, c.input).out, prompt + "Sn = " + c.sum) << c.input;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(suite::run(EXE_repsum, c.input).out, suite::console(prompt + "Sn = " + c.sum));
   }
 }
 
 TEST(Repsum, AsksAgainUntilTheDigitIsValid) {
-  const struct {
+  const std::string range = "\n\nplease input a number between 0 and 9\n";
+  const std::string word = "Invalid input: a and n must be whole numbers.\n";
+  const std::string large = "Invalid input: a and n must be from -2147483648 to 2147483647.\n";
+  const std::string ended = "Input ended before a and n were read.\n";
+  struct Case {
     const char* input;
     std::string out;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"10 3\n-1 2\n2 3\n", prompt + range + prompt + range + prompt + "Sn = 246"},
-      // The rest of a line with an invalid word is dropped.
-      {"x 4\n2 3", prompt + invalid + prompt + "Sn = 246"},
-      {"2 3.5 7\n2 3", prompt + invalid + prompt + "Sn = 246"},
-      {"99999999999 1\n2 3", prompt + invalid + prompt + "Sn = 246"},
-      {"2 x", prompt + invalid + prompt + ended},
-      {"1 1000001 2 3",
-       prompt + "n must not be greater than 1000000.\n" + prompt + "Sn = 246"},
+      // The rest of a line with a refused word is dropped.
+      {"x 4\n2 3", prompt + word + prompt + "Sn = 246"},
+      {"2 3.5 7\n2 3", prompt + word + prompt + "Sn = 246"},
+      {"99999999999 1\n2 3", prompt + large + prompt + "Sn = 246"},
+      {"5 3000000000 1\n2 3", prompt + large + prompt + "Sn = 246"},
+      // A refused word at the end of its line takes no further line with it.
+      {"x\n2 3\n", prompt + word + prompt + "Sn = 246"},
+      {"2 x", prompt + word + prompt + ended},
+      {"1 1000001 2 3", prompt + "n must not be greater than 1000000.\n" + prompt + "Sn = 246"},
       {"", prompt + ended},
       {"2", prompt + ended},
       {"10 3", prompt + range + prompt + ended},
-      {"x", prompt + invalid + prompt + ended},
+      {"x", prompt + word + prompt + ended},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(suite::run(EXE_repsum, c.input).out, c.out) << c.input;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(suite::run(EXE_repsum, c.input).out, suite::console(c.out));
   }
 }
 
 TEST(Repsum, LargestCountIsComputedInFull) {
   const std::string out = suite::run(EXE_repsum, "1 1000000").out;
-  ASSERT_EQ(out.size(), prompt.size() + 5 + 1000000);
-  EXPECT_EQ(out.substr(prompt.size(), 23), "Sn = 123456790123456790");
+  const std::string start = suite::console(prompt) + "Sn = 123456790123456790";
+  ASSERT_EQ(out.size(), start.size() - 18 + 1000000);
+  EXPECT_TRUE(out.starts_with(start));
 }
 
 // Adds the terms one by one as decimal text, the way one would by hand.
@@ -80,7 +88,8 @@ std::string sum_of_terms(int a, int n) {
 TEST(Repsum, ColumnSumsAgreeWithAddingTheTerms) {
   for (int a = 0; a <= 9; ++a) {
     for (int n = 1; n <= 40; ++n) {
-      EXPECT_EQ(repeated_digit_sum(a, n), sum_of_terms(a, n)) << a << " " << n;
+      SCOPED_TRACE("a = " + std::to_string(a) + ", n = " + std::to_string(n));
+      EXPECT_EQ(repeated_digit_sum(a, n), sum_of_terms(a, n));
     }
   }
 }
