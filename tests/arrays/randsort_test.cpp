@@ -235,6 +235,9 @@ TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
 // A count whose array cannot be had ends with one message. The program runs
 // with its memory held to 1 GiB, so 8 GB of numbers cannot be allocated.
 TEST(Randsort, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  GTEST_SKIP() << "Wine itself needs more memory than the cap";
+#endif
   suite::Scratch dir;
   for (const std::string count : {"2000000000", "2147483647"}) {
     SCOPED_TRACE(count);
