@@ -5,6 +5,21 @@
 
 #include "roster.hpp"
 
+// Both files lie in one directory fixed when the program is built: the build
+// compiles this file with HEROBOOK_DATA_DIR defined as a string literal
+// holding it, with no closing slash. "." is the directory the program is
+// started in.
+#if !defined(HEROBOOK_DATA_DIR)
+#error "HEROBOOK_DATA_DIR, the directory of the data files, is defined by the build"
+#endif
+
+namespace {
+
+const char input_path[] = HEROBOOK_DATA_DIR "/input.dat";
+const char output_path[] = HEROBOOK_DATA_DIR "/output.dat";
+
+}  // namespace
+
 hero_node* load_heroes() {
   std::FILE* fp = std::fopen(input_path, "rb");
   if (fp == nullptr) {

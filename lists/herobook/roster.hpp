@@ -27,18 +27,16 @@ struct hero_node {
   hero_node* next;  // null after the last hero
 };
 
-// Full paths of the two data files, fixed when the program is built.
-extern const char input_path[];
-extern const char output_path[];
-
-// Reads every whole record of "input.dat" into a new chain, in file order,
-// and returns its head node. A file that cannot be opened or read, or a node
-// that cannot be allocated, ends the process with a message and status 0.
+// Reads every whole record of "input.dat", in the data directory fixed when
+// the program is built, into a new chain, in file order, and returns its head
+// node. A file that cannot be opened or read, or a node that cannot be
+// allocated, ends the process with a message.
 hero_node* load_heroes();
 
-// Writes every hero of the chain to "output.dat", emptying it first. A file
-// that cannot be opened ends the process (releasing the chain); a failed
-// write or close is reported and the run goes on.
+// Writes every hero of the chain to "output.dat", in the same directory,
+// emptying it first. A file that cannot be opened ends the process
+// (releasing the chain); a failed write or close is reported and the run
+// goes on.
 void save_heroes(hero_node* head);
 
 // One hero as one line: name, sex, qinggong, wugong.

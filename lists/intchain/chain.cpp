@@ -1,22 +1,36 @@
 #include "chain.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Reading one integer word, the refused word kept for its message.
 
 namespace {
 
-const std::int32_t end_marker = -9999;
-
+// The six ASCII white-space bytes, the same in every locale.
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A word that is not taken as a number is kept for its message up to this
-// many bytes; a longer one is shown cut short, ending in "...". However long
-// the word, reading it takes no more memory than this.
+// One byte from `in`, without taking the stream's lock for each byte: this
+// loop reads megabytes.
+int next_char(std::FILE* in) {
+#if defined(_WIN32)
+  return _getc_nolock(in);
+#else
+  return getc_unlocked(in);
+#endif
+}
+
+// A refused word is kept for its message up to this many bytes; a longer one
+// is shown cut short, ending in "...". However long the word, reading it
+// takes no more memory than this.
 const std::size_t word_shown = 64;
 
 // Drops a last byte that begins a two-byte GBK character whose second byte
@@ -36,31 +50,28 @@ void end_on_character(std::string& word) {
   }
 }
 
-void report_word(read_result why, const std::string& word) {
-  std::printf("Skipped \"");
-  std::fwrite(word.data(), 1, word.size(), stdout);
-  std::printf(why == read_result::out_of_range
-                  ? "\": outside the range of a 32-bit integer.\n"
-                  : "\": not an integer.\n");
-}
-
 }  // namespace
 
-read_result read_int(std::int32_t& value, std::string& word) {
+// Reads the next whitespace-separated word from standard input, and the one
+// white-space byte after it, as a decimal integer with an optional sign. The
+// word is judged as it is read, so a word of any length is read to its end;
+// only its first `word_shown` bytes are kept, in `word`, to name it in a
+// message. A word with any other byte is not_number; a decimal word outside
+// the 32-bit range is out_of_range.
+read_result read_int(int& value, std::string& word) {
   word.clear();
-  int c = getc_unlocked(stdin);
-  while (c != EOF && is_space(c)) c = getc_unlocked(stdin);
-  if (c == EOF) return read_result::end;
-
-  // The word is judged as it is read, so only its start need be kept.
-  bool negative = false, digits = false, other = false, too_large = false, cut = false;
-  std::int64_t magnitude = 0;
+  int c = next_char(stdin);
+  while (c != EOF && is_space(c)) c = next_char(stdin);
+  if (c == EOF) return read_result::end_of_input;
+  bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
     word.push_back(static_cast<char>(c));
-    c = getc_unlocked(stdin);
+    c = next_char(stdin);
   }
-  for (; c != EOF && !is_space(c); c = getc_unlocked(stdin)) {
+  bool digits = false, other = false, too_large = false, cut = false;
+  std::int64_t magnitude = 0;
+  for (; c != EOF && !is_space(c); c = next_char(stdin)) {
     if (word.size() < word_shown) {
       word.push_back(static_cast<char>(c));
     } else {
@@ -80,11 +91,33 @@ read_result read_int(std::int32_t& value, std::string& word) {
     end_on_character(word);
     word += "...";
   }
-  if (other || !digits) return read_result::not_integer;
+  if (other || !digits) return read_result::not_number;
   if (too_large || (!negative && magnitude > 2147483647LL)) return read_result::out_of_range;
-  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-  return read_result::ok;
+  value = static_cast<int>(negative ? -magnitude : magnitude);
+  return read_result::number;
 }
+
+namespace {
+
+// Tells why a word was skipped, naming it.
+void report_word(read_result why, const std::string& word) {
+  std::printf("Skipped \"");
+  std::fwrite(word.data(), 1, word.size(), stdout);
+  std::printf(why == read_result::out_of_range
+                  ? "\": outside the range -2147483648 to 2147483647.\n"
+                  : "\": not a whole number.\n");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The chain.
+
+namespace {
+
+const std::int32_t end_marker = -9999;
+
+}  // namespace
 
 int_node* new_int_node(int_node* chain) {
   int_node* node = new (std::nothrow) int_node{};
@@ -100,12 +133,12 @@ int_node* new_int_node(int_node* chain) {
 int_node* create_chain() {
   int_node* head = new_int_node(nullptr);
   int_node* tail = head;
-  std::int32_t tmp = 0;
+  int tmp = 0;
   std::string word;
   for (;;) {
     const read_result got = read_int(tmp, word);
-    if (got == read_result::end) break;  // the end of input ends the list too
-    if (got != read_result::ok) {
+    if (got == read_result::end_of_input) break;  // the end of input ends the list too
+    if (got != read_result::number) {
       report_word(got, word);
       continue;
     }

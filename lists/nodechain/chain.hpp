@@ -11,12 +11,13 @@ struct score_node {
   score_node* next;   // null after the last score
 };
 
-enum class read_result { ok, not_integer, out_of_range, end };
+// How reading one integer word ended.
+enum class read_result { number, not_number, out_of_range, end_of_input };
 
-// Reads the next whitespace-separated word from standard input into `word`
-// (its first 64 bytes and "..." when it is longer) and, when it is a decimal
-// integer within 32 bits, its value into `value`.
-read_result read_int(std::int32_t& value, std::string& word);
+// Reads the next whitespace-separated word from standard input as a decimal
+// integer within 32 bits into `value`; `word` keeps the word's first 64 bytes
+// (and "..." when it is longer) to name it in a message.
+read_result read_int(int& value, std::string& word);
 
 // Prints the word that was not taken as a number, in the message for it,
 // followed by `consequence` (for instance "已跳过").

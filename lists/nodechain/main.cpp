@@ -12,14 +12,14 @@ namespace {
 // Reads one score for the step `what` names. Returns false when the step
 // cannot go on: `ended` tells whether input ran out (the run then ends) or
 // a word was not a score (the step is then skipped).
-bool read_score(std::int32_t& value, std::string& word, const char* what, bool& ended) {
+bool read_score(int& value, std::string& word, const char* what, bool& ended) {
   const read_result got = read_int(value, word);
-  ended = got == read_result::end;
+  ended = got == read_result::end_of_input;
   if (ended) {
-    std::printf("输入已结束，没有读到分数。\n");
+    std::printf("输入在读到分数之前结束。\n");
     return false;
   }
-  if (got != read_result::ok) {
+  if (got != read_result::number) {
     report_word(got, word, what);
     return false;
   }
@@ -30,7 +30,7 @@ bool read_score(std::int32_t& value, std::string& word, const char* what, bool& 
 
 int main() {
   int flag = 1;
-  std::int32_t score = 0, new_score = 0;
+  int score = 0, new_score = 0;
   std::string word;
   bool ended = false;
 

@@ -6,23 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "roster.hpp"
-#include "memory_cap.hpp"
 #include "hero_record.hpp"
+#include "memory_cap.hpp"
+#include "roster.hpp"
 #include "runner.hpp"
 
 namespace {
 
-const std::string headings[4] = {"读取的信息为：\n", "轻功和武功和最小的为：\n",
-                                 "排序的结果为：\n", "删除后的结果是：\n"};
-
-// The whole output of a run: the four headings with their lists.
-std::string dialogue(const std::string& read, const std::string& min, const std::string& sorted,
-                     const std::string& kept) {
-  return headings[0] + read + headings[1] + min + headings[2] + sorted + headings[3] + kept;
-}
+using skill_list = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // ---------------------------------------------------------------------------
 // The chain operations, called directly.
@@ -34,7 +28,7 @@ struct built {
 
 // A chain of heroes with the given (qinggong, wugong) pairs; each hero's sex
 // holds its position so that a record can be told from its node.
-built make_chain(const std::vector<std::pair<std::int32_t, std::int32_t>>& skills) {
+built make_chain(const skill_list& skills) {
   built b{new_hero_node(nullptr), {}};
   hero_node* tail = b.head;
   for (std::size_t i = 0; i < skills.size(); ++i) {
@@ -56,7 +50,7 @@ std::vector<hero_node*> chain_nodes(const hero_node* head) {
   return out;
 }
 
-TEST(HeroChain, SortRelinksTheNodesByWugongLargestFirstKeepingTies) {
+TEST(Herobook, SortRelinksTheNodesByWugongLargestFirstKeepingTies) {
   // Ties (5, -3) and negatives; the records must stay in their nodes.
   built b = make_chain({{1, 5}, {2, -3}, {3, 5}, {4, 10}, {5, -3}, {6, 0}, {7, -2147483647 - 1}});
   hero_node* const head = b.head;
@@ -73,46 +67,61 @@ TEST(HeroChain, SortRelinksTheNodesByWugongLargestFirstKeepingTies) {
   free_heroes(b.head);
 }
 
-TEST(HeroChain, SortLeavesShortAndOrderedChainsAsTheyAre) {
-  for (const auto& skills : std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>>{
-           {}, {{1, 1}}, {{1, 9}, {1, 9}, {1, 4}, {1, -4}}}) {
-    built b = make_chain(skills);
+TEST(Herobook, SortLeavesShortAndOrderedChainsAsTheyAre) {
+  struct Case {
+    const char* name;
+    skill_list skills;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"one hero", {{1, 1}}},
+      {"already in order, with a tie", {{1, 9}, {1, 9}, {1, 4}, {1, -4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    built b = make_chain(c.skills);
     sort_heroes(b.head);
     EXPECT_EQ(chain_nodes(b.head), b.nodes);
     free_heroes(b.head);
   }
 }
 
-TEST(HeroChain, DeleteEqualSkillsRemovesRunsAtStartMiddleAndEnd) {
-  // 'e': equal skills (removed); 'k': kept.
-  for (const std::string pattern : {"eekeekkeee", "kkk", "eee", "e", "k", "", "keke", "ekek"}) {
-    std::vector<std::pair<std::int32_t, std::int32_t>> skills;
-    for (char c : pattern) skills.push_back(c == 'e' ? std::pair{-7, -7} : std::pair{7, 8});
+TEST(Herobook, DeleteEqualSkillsRemovesRunsAtStartMiddleAndEnd) {
+  struct Case {
+    std::string pattern;  // 'e': equal skills (removed); 'k': kept
+  };
+  const Case cases[] = {{"eekeekkeee"}, {"kkk"}, {"eee"}, {"e"}, {"k"}, {""}, {"keke"}, {"ekek"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    skill_list skills;
+    for (char p : c.pattern) skills.push_back(p == 'e' ? std::pair{-7, -7} : std::pair{7, 8});
     built b = make_chain(skills);
     delete_equal_skills(b.head);
     std::vector<hero_node*> kept;
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-      if (pattern[i] == 'k') kept.push_back(b.nodes[i]);
-    EXPECT_EQ(chain_nodes(b.head), kept) << "pattern " << pattern;
+    for (std::size_t i = 0; i < c.pattern.size(); ++i)
+      if (c.pattern[i] == 'k') kept.push_back(b.nodes[i]);
+    EXPECT_EQ(chain_nodes(b.head), kept);
     free_heroes(b.head);
   }
 }
 
-TEST(HeroChain, MinimumSumIsTakenWithoutOverflowAndBelow201) {
-  struct find_case {
-    std::vector<std::pair<std::int32_t, std::int32_t>> skills;
+TEST(Herobook, MinimumSumIsTakenWithoutOverflowAndBelow201) {
+  const std::int32_t big = 2000000000, low = -2147483647 - 1;
+  struct Case {
+    const char* name;
+    skill_list skills;
     int expected;  // position of the hero found, or -1 for none
   };
-  const std::int32_t big = 2000000000, low = -2147483647 - 1;
-  const std::vector<find_case> cases = {
-      {{{big, big}, {100, 100}}, 1},   // the wrapped 32-bit sum would be negative
-      {{{big, big}}, -1},
-      {{{101, 100}}, -1},              // 201 is not below the limit
-      {{{101, 99}, {100, 100}, {99, 101}}, 0},  // 200 is; the first of a tie wins
-      {{{low, low}, {low, 0}}, 0},     // the most negative sum there is
-      {{}, -1},
+  const Case cases[] = {
+      {"the wrapped 32-bit sum would be negative", {{big, big}, {100, 100}}, 1},
+      {"a large sum alone", {{big, big}}, -1},
+      {"201 is not below the limit", {{101, 100}}, -1},
+      {"200 is; the first of a tie wins", {{101, 99}, {100, 100}, {99, 101}}, 0},
+      {"the most negative sum there is", {{low, low}, {low, 0}}, 0},
+      {"no heroes", {}, -1},
   };
-  for (const find_case& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     built b = make_chain(c.skills);
     bool found = true;
     const hero h = find_min_sum(b.head, found);
@@ -122,7 +131,7 @@ TEST(HeroChain, MinimumSumIsTakenWithoutOverflowAndBelow201) {
   }
 }
 
-TEST(HeroChain, PrintHeroStopsAtTheEndOfAnUnterminatedName) {
+TEST(Herobook, PrintHeroStopsAtTheEndOfAnUnterminatedName) {
   hero h{};
   const std::string name = "ABCDEFGHIJKLMNOPQRST";
   for (std::size_t i = 0; i < 20; ++i) h.name[i] = name[i];
@@ -136,6 +145,16 @@ TEST(HeroChain, PrintHeroStopsAtTheEndOfAnUnterminatedName) {
 
 // ---------------------------------------------------------------------------
 // Whole runs.
+
+const std::string headings[4] = {"读取的信息为：\n", "轻功和武功和最小的为：\n",
+                                 "排序的结果为：\n", "删除后的结果是：\n"};
+
+// The whole console of a run: the four headings with their lists.
+std::string dialogue(const std::string& read, const std::string& min, const std::string& sorted,
+                     const std::string& kept) {
+  return suite::console(headings[0] + read + headings[1] + min + headings[2] + sorted +
+                        headings[3] + kept);
+}
 
 // The sample roster's heroes as herobook prints them.
 const std::string shi = "石青峰    " "   男" "  70  85\n";
@@ -166,6 +185,7 @@ TEST(Herobook, ShowsSortsAndPrunesTheSampleRoster) {
 }
 
 TEST(Herobook, InstalledProgramReadsTheConfiguredDirectory) {
+  SKIP_FOR_WINDOWS_PROGRAMS("the Windows programs are built with a directory of their own");
   // The real program is not run: its data directory may be the user's.
   const std::string exe = suite::read_file(EXE_herobook);
   const std::string input = HEROBOOK_INPUT_PATH;
@@ -223,20 +243,24 @@ TEST(Herobook, KeepsRecordBytesAndComparesSignedValues) {
 }
 
 TEST(Herobook, RostersWithoutAMinimumOrWithoutHeroes) {
-  struct run_case {
+  const std::string l201 = "Over      " "   男" " 101 100\n";
+  const std::string l200 = "Limit     " "   女" " 100 100\n";
+  struct Case {
+    const char* name;
     std::string input;
     std::string expected;  // the console
     std::string saved;     // "output.dat"
   };
-  const std::string l201 = "Over      " "   男" " 101 100\n";
-  const std::string l200 = "Limit     " "   女" " 100 100\n";
-  const std::vector<run_case> cases = {
-      {"", dialogue("", "", "", ""), ""},
-      {"\x01\x02\x03", dialogue("", "", "", ""), ""},  // a piece shorter than a record
-      {rec("Over", 0, 101, 100), dialogue(l201, "", l201, l201), rec("Over", 0, 101, 100)},
-      {rec("Limit", 5, 100, 100), dialogue(l200, l200, l200, ""), ""},
+  const Case cases[] = {
+      {"empty", "", dialogue("", "", "", ""), ""},
+      {"a piece shorter than a record", "\x01\x02\x03", dialogue("", "", "", ""), ""},
+      {"a sum of 201", rec("Over", 0, 101, 100), dialogue(l201, "", l201, l201),
+       rec("Over", 0, 101, 100)},
+      {"a sum of 200, equal skills", rec("Limit", 5, 100, 100), dialogue(l200, l200, l200, ""),
+       ""},
   };
-  for (const run_case& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     suite::Scratch dir;
     dir.write("input.dat", c.input);
     dir.write("output.dat", "an earlier roster");
@@ -253,38 +277,52 @@ TEST(Herobook, FileFailuresGiveOneMessage) {
 
   {  // no input.dat: the message is the whole output, and nothing is written
     suite::Scratch dir;
-    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out, "无法打开此文件。\n");
-    EXPECT_FALSE(dir.exists("output.dat"));
-  }
-  {  // input.dat opens but cannot be read
-    suite::Scratch dir;
-    std::filesystem::create_directory(dir / "input.dat");
-    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out, "读取 input.dat 时出错。\n");
+    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out, suite::console("无法打开此文件。\n"));
     EXPECT_FALSE(dir.exists("output.dat"));
   }
   {  // output.dat cannot be created: everything before it is shown
     suite::Scratch dir;
     dir.write("input.dat", roster);
     std::filesystem::create_directory(dir / "output.dat");
-    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out, shown + "无法打开此文件。\n");
+    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out,
+              shown + suite::console("无法打开此文件。\n"));
     EXPECT_EQ(dir.read("input.dat"), roster);
+  }
+}
+
+TEST(Herobook, ReadAndWriteErrorsAreTold) {
+  SKIP_FOR_WINDOWS_PROGRAMS("a directory and a full device open differently on Windows");
+  const std::string roster = rec("Wu", 0, 30, 40) + rec("Same", 1, 40, 40);
+  const std::string l_wu = "Wu        " "   男" "  30  40\n";
+  const std::string l_same = "Same      " "   女" "  40  40\n";
+  {  // input.dat opens but cannot be read
+    suite::Scratch dir;
+    std::filesystem::create_directory(dir / "input.dat");
+    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out,
+              suite::console("读取 input.dat 时出错。\n"));
+    EXPECT_FALSE(dir.exists("output.dat"));
   }
   {  // output.dat opens, but the records cannot be written
     suite::Scratch dir;
     dir.write("input.dat", roster);
     std::filesystem::create_symlink("/dev/full", dir / "output.dat");
-    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out, shown + "写入 output.dat 时出错。\n");
+    EXPECT_EQ(suite::run(EXE_herobook_here, "", dir).out,
+              dialogue(l_wu + l_same, l_wu, l_wu + l_same, l_wu) +
+                  suite::console("写入 output.dat 时出错。\n"));
   }
 }
 
 TEST(Herobook, RunningOutOfMemoryEndsWithAMessage) {
   SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
+  SKIP_FOR_WINDOWS_PROGRAMS("no memory cap for a program run under Wine");
   std::string many;
   const std::string one = rec("Wu", 0, 30, 40);
   for (int i = 0; i < 400000; ++i) many += one;
   suite::Scratch dir;
   dir.write("input.dat", many);
-  EXPECT_EQ(suite::run_capped(EXE_herobook_here, "", dir, 12).out, "内存不足，程序结束。\n");
+  EXPECT_EQ(suite::run_capped(EXE_herobook_here, "", dir, 12).out,
+            suite::console("内存不足，程序结束。\n"));
   EXPECT_FALSE(dir.exists("output.dat"));
 }
+
 }  // namespace

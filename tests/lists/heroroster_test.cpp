@@ -39,7 +39,7 @@ TEST(Heroroster, PacksATextRosterAndUnpacksItAgain) {
                                 u8"欧阳远山 0 80 90\n"
                                 u8"Li Bai 2 -5 7\n"
                                 u8"九个字的名字也可以 -1 -2147483648 2147483647\n");
-  EXPECT_EQ(shown.out, text);
+  EXPECT_EQ(shown.out, suite::console(text));
   EXPECT_NE(shown.err.find("4 bytes"), std::string::npos) << shown.err;
 
   EXPECT_EQ(tool(dir, {"unpack", "input.dat", "again.txt"}).status, 0);
@@ -47,11 +47,11 @@ TEST(Heroroster, PacksATextRosterAndUnpacksItAgain) {
 }
 
 TEST(Heroroster, RefusesABadRosterAndWritesNothing) {
-  struct bad_case {
+  struct Case {
     std::string line;
     std::string reason;  // part of the message
   };
-  const std::vector<bad_case> cases = {
+  const Case cases[] = {
       {"Wu 0 30", "expected NAME SEX QINGGONG WUGONG"},
       {"0 30 40", "expected NAME SEX QINGGONG WUGONG"},
       {"Wu 0 3x 40", "QINGGONG \"3x\""},
@@ -61,15 +61,16 @@ TEST(Heroroster, RefusesABadRosterAndWritesNothing) {
       {utf8(u8"Smile😀 0 1 2"), "GBK can hold"},
       {"Bad\xff 0 1 2", "GBK can hold"},
   };
-  for (const bad_case& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     suite::Scratch dir;
     dir.write("roster.txt", "Good 0 1 2\n" + c.line + "\n");
     dir.write("kept.dat", "earlier");
     const suite::Result r = tool(dir, {"pack", "roster.txt", "input.dat"});
-    EXPECT_NE(r.status, 0) << c.line;
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("roster.txt:2: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
-    EXPECT_FALSE(dir.exists("input.dat")) << c.line;
+    EXPECT_FALSE(dir.exists("input.dat"));
     EXPECT_EQ(tool(dir, {"pack", "roster.txt", "kept.dat"}).status, r.status);
     EXPECT_EQ(dir.read("kept.dat"), "earlier");
   }
@@ -115,9 +116,10 @@ TEST(Heroroster, ReportsNamesThatAreNotGbkAndBadUsage) {
 TEST(Heroroster, AConsoleThatCannotBeWrittenFailsTheUnpack) {
   suite::Scratch dir;
   dir.write("input.dat", rec("Wu", 0, 1, 2));
-  const suite::Result r = suite::run_command(
-      {"/bin/sh", "-c", "exec \"$0\" unpack input.dat > /dev/full", EXE_heroroster}, "",
-      dir.path());
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" unpack input.dat > /dev/full",
+                                  "sh"};
+  for (const std::string& word : suite::launch(EXE_heroroster)) argv.push_back(word);
+  const suite::Result r = suite::run_command(argv, "", dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "heroroster: cannot write to standard output: No space left on device\n");
 }
