@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+// One byte from `in`, without taking the stream's lock for each byte: this
+// loop reads megabytes.
 int next_char(std::FILE* in) {
 #if defined(_WIN32)
   return _getc_nolock(in);
@@ -22,9 +24,9 @@ bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A word that is not taken as a number is kept for its message up to this
-// many bytes; a longer one is shown cut short, ending in "...". However long
-// the word, reading it takes no more memory than this.
+// A refused word is kept for its message up to this many bytes; a longer one
+// is shown cut short, ending in "...". However long the word, reading it
+// takes no more memory than this.
 const std::size_t word_shown = 64;
 
 // Drops a last byte that begins a two-byte GBK character whose second byte
@@ -47,21 +49,22 @@ void end_on_character(std::string& word) {
 // Reads the next whitespace-separated word from standard input, and the one
 // white-space byte after it, as a decimal integer with an optional sign. The
 // word is judged as it is read, so a word of any length is read to its end;
-// only its first `word_shown` bytes are kept in `word`, for the message. A
-// word with any other byte is not_number; a decimal word outside the 32-bit
-// range is out_of_range.
+// only its first `word_shown` bytes are kept, in `word`, to name it in a
+// message. A word with any other byte is not_number; a decimal word outside
+// the 32-bit range is out_of_range.
 read_result read_int(int& value, std::string& word) {
   word.clear();
   int c = next_char(stdin);
   while (c != EOF && is_space(c)) c = next_char(stdin);
   if (c == EOF) return read_result::end_of_input;
-  bool negative = false, digits = false, other = false, too_large = false, cut = false;
-  std::int64_t magnitude = 0;
+  bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
     word.push_back(static_cast<char>(c));
     c = next_char(stdin);
   }
+  bool digits = false, other = false, too_large = false, cut = false;
+  std::int64_t magnitude = 0;
   for (; c != EOF && !is_space(c); c = next_char(stdin)) {
     if (word.size() < word_shown) {
       word.push_back(static_cast<char>(c));
