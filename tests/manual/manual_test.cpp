@@ -6,6 +6,8 @@
 //   input: "..."             what the user types (C escapes)
 //   file NAME: "..."         a file present before the run
 //   after NAME: "..."        a file's whole content after the run
+//   after text NAME: "..."   the same for a file written in text mode, whose
+//                            line breaks are the platform's
 //   numbers vary             the numbers are random: any digits match
 //   sample roster            the sample hero roster is input.dat
 // The block shows the terminal: the program's output with the typed lines
@@ -31,6 +33,7 @@ struct Example {
   std::string program;
   std::string input;
   std::vector<std::pair<std::string, std::string>> files, after;
+  std::vector<bool> after_text;  // for each of `after`: written in text mode
   bool numbers_vary = false;
   bool sample_roster = false;
   std::string screen;  // the fenced block after its "$ ./run" line
@@ -78,7 +81,13 @@ std::vector<Example> read_examples() {
         const std::string value = unescape(line.substr(colon + 2));
         if (key == "input") e.input = value;
         else if (key.rfind("file ", 0) == 0) e.files.emplace_back(name, value);
-        else if (key.rfind("after ", 0) == 0) e.after.emplace_back(name, value);
+        else if (key.rfind("after text ", 0) == 0) {
+          e.after.emplace_back(key.substr(11), value);
+          e.after_text.push_back(true);
+        } else if (key.rfind("after ", 0) == 0) {
+          e.after.emplace_back(name, value);
+          e.after_text.push_back(false);
+        }
         else ADD_FAILURE() << "README line " << number << ": not understood: " << line;
       } else {
         ADD_FAILURE() << "README line " << number << ": not understood: " << line;
@@ -164,15 +173,17 @@ TEST(Manual, EveryExampleSessionIsWhatTheProgramDoes) {
     for (const auto& [name, bytes] : e.files) dir.write(name, bytes);
     if (e.sample_roster) dir.write("input.dat", suite::read_file(HEROBOOK_SAMPLE));
     std::string out = gbk_to_utf8(suite::run(exe->second, utf8_to_gbk(e.input), dir).out);
-    if (out.empty() || out.back() != '\n') out += '\n';  // the block ends its last line
-    std::string shown = without_typing(e.screen, e.input, e.line);
+    if (out.empty() || out.back() != '\n') out += suite::console("\n");  // the block ends its last line
+    std::string shown = suite::console(without_typing(e.screen, e.input, e.line));
     if (e.numbers_vary) {
       out = any_numbers(out);
       shown = any_numbers(shown);
     }
     EXPECT_EQ(shown, out);
-    for (const auto& [name, bytes] : e.after) {
-      EXPECT_EQ(gbk_to_utf8(dir.read(name)), bytes) << name;
+    for (std::size_t i = 0; i < e.after.size(); ++i) {
+      const auto& [name, bytes] = e.after[i];
+      SCOPED_TRACE(name);
+      EXPECT_EQ(gbk_to_utf8(dir.read(name)), e.after_text[i] ? suite::console(bytes) : bytes);
     }
   }
 }
