@@ -235,9 +235,7 @@ TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
 // A count whose array cannot be had ends with one message. The program runs
 // with its memory held to 1 GiB, so 8 GB of numbers cannot be allocated.
 TEST(Randsort, ACountTooLargeForMemoryIsRefusedWithOneMessage) {
-#if defined(SUITE_WINDOWS_PROGRAMS)
-  GTEST_SKIP() << "Wine itself needs more memory than the cap";
-#endif
+  SKIP_FOR_WINDOWS_PROGRAMS("no memory cap for a program run under Wine");
   suite::Scratch dir;
   for (const std::string count : {"2000000000", "2147483647"}) {
     SCOPED_TRACE(count);
