@@ -291,7 +291,9 @@ TEST(Herobook, FileFailuresGiveOneMessage) {
 }
 
 TEST(Herobook, ReadAndWriteErrorsAreTold) {
-  SKIP_FOR_WINDOWS_PROGRAMS("a directory and a full device open differently on Windows");
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "on Windows a directory does not open as a file, and Wine writes to a link to /dev/full "
+      "without an error");
   const std::string roster = rec("Wu", 0, 30, 40) + rec("Same", 1, 40, 40);
   const std::string l_wu = "Wu        " "   男" "  30  40\n";
   const std::string l_same = "Same      " "   女" "  40  40\n";

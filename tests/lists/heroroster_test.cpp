@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hero_record.hpp"
+#include "memory_cap.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -76,15 +77,20 @@ TEST(Heroroster, RefusesABadRosterAndWritesNothing) {
   }
 }
 
-TEST(Heroroster, ReadsAByteOrderMarkAndLeavesADeviceItCannotWriteTo) {
+TEST(Heroroster, ReadsARosterThatBeginsWithAByteOrderMark) {
   suite::Scratch dir;
   dir.write("roster.txt", "\xef\xbb\xbf# heroes\nWu 0 1 2\n");
   EXPECT_EQ(tool(dir, {"pack", "roster.txt", "input.dat"}).status, 0);
   EXPECT_EQ(dir.read("input.dat"), rec("Wu", 0, 1, 2));
+}
 
+TEST(Heroroster, LeavesADeviceItCannotWriteTo) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Wine writes to a link to /dev/full without an error");
+  suite::Scratch dir;
+  dir.write("roster.txt", "Wu 0 1 2\n");
   std::filesystem::create_symlink("/dev/full", dir / "full.dat");
   const suite::Result r = tool(dir, {"pack", "roster.txt", "full.dat"});
-  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "heroroster: cannot write full.dat: No space left on device\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.dat"));
 }
@@ -99,13 +105,15 @@ TEST(Heroroster, ReportsNamesThatAreNotGbkAndBadUsage) {
 
   const suite::Result missing = tool(dir, {"unpack", "none.dat"});
   EXPECT_NE(missing.status, 0);
-  EXPECT_EQ(missing.err, "heroroster: cannot read none.dat: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            suite::console("heroroster: cannot read none.dat: No such file or directory\n"));
 
   // Every failure of a file names the system's reason.
   dir.write("roster.txt", "Wu 0 1 2\n");
   const suite::Result nowhere = tool(dir, {"pack", "roster.txt", "no/input.dat"});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_EQ(nowhere.err, "heroroster: cannot create no/input.dat: No such file or directory\n");
+  EXPECT_EQ(nowhere.err,
+            suite::console("heroroster: cannot create no/input.dat: No such file or directory\n"));
 
   const suite::Result usage = tool(dir, {"mix", "input.dat"});
   EXPECT_NE(usage.status, 0);
@@ -121,7 +129,8 @@ TEST(Heroroster, AConsoleThatCannotBeWrittenFailsTheUnpack) {
   for (const std::string& word : suite::launch(EXE_heroroster)) argv.push_back(word);
   const suite::Result r = suite::run_command(argv, "", dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "heroroster: cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(r.err, suite::console(
+                       "heroroster: cannot write to standard output: No space left on device\n"));
 }
 
 }  // namespace

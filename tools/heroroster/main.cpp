@@ -3,15 +3,23 @@
 // data file back into text.
 //
 // This file is compiled with a UTF-8 execution character set: its texts are
-// written to a UTF-8 terminal, and the GBK side is handled through iconv.
+// written to a UTF-8 terminal. The one piece that differs between platforms
+// is the conversion between UTF-8 and GBK, in convert() below.
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iconv.h>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace {
 
@@ -73,11 +81,39 @@ bool parse_int(const std::string& word, std::int32_t& value) {
   return true;
 }
 
-// Converts `in` between character sets. Fails on input that is not valid
-// in `from` or has no form in `to`, or when the result exceeds `limit`.
-bool convert(const char* to, const char* from, const std::string& in, std::size_t limit,
-             std::string& out) {
-  iconv_t cd = iconv_open(to, from);
+// The two character sets of the tool: the text roster's and the records'.
+enum class charset { utf8, gbk };
+
+// Converts `in` from the character set `from` to the other one. Fails on
+// input that is not valid text in `from` or has no form in the other set.
+bool convert(charset from, const std::string& in, std::string& out) {
+  out.clear();
+  if (in.empty()) return true;
+  if (in.size() > INT_MAX / 4) return false;
+#if defined(_WIN32)
+  // Through UTF-16; code page 936 is GBK. Neither step may guess: an
+  // invalid byte or a character GBK lacks is a failure.
+  const UINT from_page = from == charset::utf8 ? CP_UTF8 : 936;
+  const UINT to_page = from == charset::utf8 ? 936 : CP_UTF8;
+  const int in_size = static_cast<int>(in.size());
+  const int wide_size =
+      MultiByteToWideChar(from_page, MB_ERR_INVALID_CHARS, in.data(), in_size, nullptr, 0);
+  if (wide_size <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+  MultiByteToWideChar(from_page, MB_ERR_INVALID_CHARS, in.data(), in_size, wide.data(),
+                      wide_size);
+  BOOL lost = FALSE;
+  const DWORD flags = to_page == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  BOOL* const lost_at = to_page == CP_UTF8 ? nullptr : &lost;  // not allowed for UTF-8
+  const int out_size =
+      WideCharToMultiByte(to_page, flags, wide.data(), wide_size, nullptr, 0, nullptr, lost_at);
+  if (out_size <= 0 || lost) return false;
+  out.resize(static_cast<std::size_t>(out_size));
+  WideCharToMultiByte(to_page, flags, wide.data(), wide_size, out.data(), out_size, nullptr,
+                      lost_at);
+  return true;
+#else
+  iconv_t cd = from == charset::utf8 ? iconv_open("GBK", "UTF-8") : iconv_open("UTF-8", "GBK");
   if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return false;
   std::vector<char> buf(in.size() * 4 + 16);
   std::string source = in;
@@ -89,7 +125,8 @@ bool convert(const char* to, const char* from, const std::string& in, std::size_
   iconv_close(cd);
   if (done == static_cast<std::size_t>(-1) || src_left != 0) return false;
   out.assign(buf.data(), buf.size() - dst_left);
-  return out.size() <= limit;
+  return true;
+#endif
 }
 
 void put_le32(char* at, std::int32_t value) {
@@ -170,12 +207,11 @@ std::string parse_line(const std::string& line, record& rec) {
   }
   if (name.find('\0') != std::string::npos) return "the name holds a zero byte";
   std::string gbk;
-  if (!convert("GBK", "UTF-8", name, name_size - 1, gbk)) {
-    if (gbk.size() > name_size - 1)
-      return "the name \"" + name + "\" takes " + std::to_string(gbk.size()) +
-             " bytes in GBK; at most 19 fit";
+  if (!convert(charset::utf8, name, gbk))
     return "the name \"" + name + "\" is not UTF-8 text that GBK can hold";
-  }
+  if (gbk.size() > name_size - 1)
+    return "the name \"" + name + "\" takes " + std::to_string(gbk.size()) +
+           " bytes in GBK; at most 19 fit";
   std::memset(rec.bytes, 0, sizeof rec.bytes);
   std::memcpy(rec.bytes, gbk.data(), gbk.size());
   put_le32(rec.bytes + 20, values[0]);
@@ -222,9 +258,11 @@ int unpack(const char* data_path, const char* roster_path) {
   const std::size_t count = bytes.size() / record_size;
   for (std::size_t i = 0; i < count; ++i) {
     const char* rec = bytes.data() + i * record_size;
-    const std::size_t len = strnlen(rec, name_size);
+    const void* end = std::memchr(rec, '\0', name_size);
+    const std::size_t len =
+        end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - rec) : name_size;
     std::string name;
-    if (!convert("UTF-8", "GBK", std::string(rec, len), len * 2, name))
+    if (!convert(charset::gbk, std::string(rec, len), name))
       return fail(std::string(data_path) + ": record " + std::to_string(i + 1) +
                   ": the name is not GBK text");
     text += name + " " + std::to_string(get_le32(rec + 20)) + " " +
