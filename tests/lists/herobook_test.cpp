@@ -198,10 +198,10 @@ TEST(Herobook, InstallingPutsTheSampleRosterOnlyWhereThereIsNone) {
   suite::Scratch dir;
   const std::string stage = (dir / "stage").string();
   const std::string input = HEROBOOK_INPUT_PATH;
-  // A data directory of "." is the working directory: the sample goes beside
-  // the programs.
+  // A data directory of "." is the working directory: the sample goes to the
+  // top of the installed tree.
   const std::string roster =
-      stage + (input.compare(0, 2, "./") == 0 ? "/prefix/bin/input.dat" : input);
+      stage + (input.compare(0, 2, "./") == 0 ? "/prefix/input.dat" : input);
   const auto install = [&] {
     const suite::Result r =
         suite::run_command({"/usr/bin/env", "DESTDIR=" + stage, CMAKE_PROGRAM, "--install",
