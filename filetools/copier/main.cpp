@@ -1,5 +1,5 @@
-// copier: copies a file into another one character at a time, showing every
-// character on the console, and ends the copy with one "#".
+// copier: copies a file into another, byte for byte, showing every byte on
+// the console, and ends the copy with one "#".
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -10,15 +10,12 @@ namespace {
 
 constexpr std::size_t name_size = 10;  // a name of at most 9 characters
 
-// One byte from `in`, without taking the stream's lock for each byte: this
-// loop reads megabytes.
-int next_char(std::FILE* in) {
-#if defined(_WIN32)
-  return _getc_nolock(in);
-#else
-  return getc_unlocked(in);
-#endif
-}
+// Bytes read from the source at a time: large enough that a copy of many
+// megabytes makes few reads and writes, small enough to sit on the stack.
+constexpr std::size_t block_size = 128 * 1024;
+
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
 
 // The six ASCII white-space bytes, the same in every locale.
 bool is_space(int c) {
@@ -122,19 +119,16 @@ int main() {
     return output_status();
   }
 
-  // Characters are read one at a time; the end is known from the read's
-  // result alone, so 0xFF is a byte like any other. What was read goes to
-  // the copy and then to the console a block at a time.
-  char block[65536];
-  std::size_t held = 0;
-  for (int c = next_char(source); c != EOF; c = next_char(source)) {
-    block[held++] = static_cast<char>(c);
-    if (held == sizeof block) {
-      pass_on(block, held, copy);
-      held = 0;
-    }
+  // The source is read in large blocks, each written whole to the copy and
+  // then shown on the console. The end is known from the read's result
+  // alone, so 0xFF is a byte like any other; a short block is the last one,
+  // whether the file ended or a read failed.
+  char block[block_size];
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, sizeof block, source);
+    pass_on(block, got, copy);
+    if (got < sizeof block) break;
   }
-  pass_on(block, held, copy);
   std::fputc('#', copy);
   std::fputc('\n', stdout);
 

@@ -1,5 +1,5 @@
-// joiner: writes the text of two files, one after the other, into a new
-// file one character at a time, showing every character on the console.
+// joiner: writes the bytes of two files, one after the other, into a new
+// file, showing every byte on the console.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -10,15 +10,12 @@ namespace {
 
 constexpr std::size_t name_size = 10;  // a name of at most 9 characters
 
-// One byte from `in`, without taking the stream's lock for each byte: this
-// loop reads megabytes.
-int next_char(std::FILE* in) {
-#if defined(_WIN32)
-  return _getc_nolock(in);
-#else
-  return getc_unlocked(in);
-#endif
-}
+// Bytes read from a file at a time: large enough that a join of many
+// megabytes makes few reads and writes, small enough to sit on the stack.
+constexpr std::size_t block_size = 128 * 1024;
+
+// One byte of standard input.
+int next_char(std::FILE* in) { return std::getc(in); }
 
 // The six ASCII white-space bytes, the same in every locale.
 bool is_space(int c) {
@@ -140,21 +137,18 @@ int main() {
     return output_status();
   }
 
-  // Characters are read one at a time; each file ends where its read
-  // returns no character, so 0xFF is a byte like any other. What was read
-  // goes to the new file and then to the console a block at a time.
-  char block[65536];
-  std::size_t held = 0;
+  // Each file is read in large blocks, each written whole to the new file
+  // and then shown on the console. The end of a file is known from the
+  // read's result alone, so 0xFF is a byte like any other; a short block is
+  // a file's last one, whether the file ended or a read failed.
+  char block[block_size];
   for (std::FILE* in : fp) {
-    for (int c = next_char(in); c != EOF; c = next_char(in)) {
-      block[held++] = static_cast<char>(c);
-      if (held == sizeof block) {
-        pass_on(block, held, joined);
-        held = 0;
-      }
+    for (;;) {
+      const std::size_t got = std::fread(block, 1, sizeof block, in);
+      pass_on(block, got, joined);
+      if (got < sizeof block) break;
     }
   }
-  pass_on(block, held, joined);
 
   // The new file is finished and checked first; the console last of all.
   int unread = 0;
