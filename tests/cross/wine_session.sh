@@ -14,6 +14,7 @@ server=$(dirname "$(readlink -f "$2")")/wineserver
 [ -x "$server" ] || server=wineserver
 case $1 in
   start)
+    mkdir -p "$WINEPREFIX"
     # (exits 2, and keeps it running for good, where one runs already)
     "$server" -p </dev/null >/dev/null 2>&1 || [ $? -eq 2 ]
     "$2" wineboot --init </dev/null >/dev/null 2>&1

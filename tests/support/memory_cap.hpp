@@ -45,7 +45,7 @@ inline Result run_capped(const std::string& exe, const std::string& input, const
   // The sanitizer's allocator reports the refused request on its own line;
   // the program itself writes nothing there.
   const std::string note = "WARNING: AddressSanitizer failed to allocate";
-  if (r.err.find(note) == 0 && r.err.find('\n') == r.err.size() - 1) r.err.clear();
+  if (r.err.find(note) != std::string::npos && r.err.find('\n') == r.err.size() - 1) r.err.clear();
 #else
   Result r = run_command({"/bin/sh", "-c", "ulimit -v $(($1 * 1024)) && exec \"$0\"", exe, cap},
                          input, dir.path());
