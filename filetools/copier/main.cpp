@@ -4,7 +4,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -54,17 +61,45 @@ bool refused(name_result got, const char* word) {
   return got != name_result::read;
 }
 
-bool is_directory(std::FILE* file) {
+// Opens a file for reading, byte for byte. A directory counts as a file that
+// cannot be opened: Windows opens none as a stream, and elsewhere one is
+// refused here.
+std::FILE* open_input(const char* name) {
+  std::FILE* file = std::fopen(name, "rb");
+#if !defined(_WIN32)
   struct stat info;
-  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+  if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+  }
+#endif
+  return file;
 }
 
 // Whether `name` names the file already open as `file`, under this or any
-// other path.
+// other path: another spelling of it, or a link. A file is known by the
+// serial number of its volume and its index there on Windows, and by its
+// device and inode elsewhere. A name that names no file yet is not the file.
 bool same_file(std::FILE* file, const char* name) {
+#if defined(_WIN32)
+  BY_HANDLE_FILE_INFORMATION open_info, named_info;
+  const auto open = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (open == INVALID_HANDLE_VALUE || GetFileInformationByHandle(open, &open_info) == 0)
+    return false;
+  // Opened only to ask which file it is: neither read nor written.
+  const HANDLE named = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(named, &named_info) != 0;
+  CloseHandle(named);
+  return known && open_info.dwVolumeSerialNumber == named_info.dwVolumeSerialNumber &&
+         open_info.nFileIndexHigh == named_info.nFileIndexHigh &&
+         open_info.nFileIndexLow == named_info.nFileIndexLow;
+#else
   struct stat open_info, named_info;
   if (fstat(fileno(file), &open_info) != 0 || stat(name, &named_info) != 0) return false;
   return open_info.st_dev == named_info.st_dev && open_info.st_ino == named_info.st_ino;
+#endif
 }
 
 // Writes what was read to the copy, then shows it on the console.
@@ -97,11 +132,7 @@ int main() {
     if (refused(read_name(filename[i]), str[i])) return output_status();
   }
 
-  std::FILE* source = std::fopen(filename[0], "r");
-  if (source != nullptr && is_directory(source)) {
-    std::fclose(source);
-    source = nullptr;
-  }
+  std::FILE* source = open_input(filename[0]);
   if (source == nullptr) {
     std::printf("Sorry!The file didn't exist.\n");
     return output_status();
@@ -112,7 +143,7 @@ int main() {
     std::printf("Sorry!The copied file is the same file as the original.\n");
     return output_status();
   }
-  std::FILE* copy = std::fopen(filename[1], "w");
+  std::FILE* copy = std::fopen(filename[1], "wb");
   if (copy == nullptr) {
     std::fclose(source);
     std::printf("Sorry!The file didn't exist.\n");

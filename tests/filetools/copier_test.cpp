@@ -31,6 +31,7 @@ TEST(Copier, CopiesEveryByteAndAddsAHash) {
       {"0xFF and NUL", std::string("\xff\xff\0\xff tail", 9)},
       {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\nd\r\ne\x1a\r\n\x1a"},
       {"many blocks of 0xFF", std::string(200000, '\xff') + "end"},
+      {"exactly two blocks of 128 KiB", std::string(2 * 131072, 'b')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +63,12 @@ TEST(Copier, RefusesACopyThatIsTheSourceItself) {
   std::filesystem::create_symlink("src", dir / "soft");
   std::filesystem::create_hard_link(dir / "src", dir / "hard");
   std::filesystem::create_directory(dir / "d");
-  for (const std::string copy : {"src", "soft", "hard", "./src", "d/../src"}) {
+  std::vector<std::string> copies = {"src", "soft", "hard", "./src", "d/../src"};
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  // Other spellings of the same path on Windows.
+  copies.insert(copies.end(), {"SRC", ".\\src", "D\\..\\Src"});
+#endif
+  for (const std::string& copy : copies) {
     SCOPED_TRACE(copy);
     EXPECT_EQ(suite::run(EXE_copier, "src " + copy, dir).out,
               suite::console(asked + "Sorry!The copied file is the same file as the original.\n"));
@@ -90,7 +96,10 @@ TEST(Copier, BadInputGetsOneMessageAndLosesNothing) {
       {"dir cp", asked + missing},
       {"src dir", asked + missing},
       {"src no/cp", asked + missing},
+#if !defined(SUITE_WINDOWS_PROGRAMS)
+      // /dev/full, which takes no byte, is a Linux device.
       {"src full", asked + "text\n" + "Sorry!The copied file could not be written.\n"},
+#endif
       {"0123456789 cp", ask_original + original_too_long},
       {"src 0123456789", asked + copied_too_long},
       {"src keep012345", asked + copied_too_long},
@@ -128,10 +137,12 @@ TEST(Copier, AConsoleThatCannotBeWrittenStillLeavesAWholeCopy) {
   suite::Scratch dir;
   const std::string source(300000, 'c');
   dir.write("src", source);
-  const auto r = suite::run_command(
-      {"/bin/sh", "-c", "exec \"$0\" > /dev/full", EXE_copier}, "src cp\n", dir.path());
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" > /dev/full", "sh"};
+  for (const std::string& word : suite::launch(EXE_copier)) argv.push_back(word);
+  const auto r = suite::run_command(argv, "src cp\n", dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "copier: cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(r.err,
+            suite::console("copier: cannot write to standard output: No space left on device\n"));
   EXPECT_EQ(dir.read("cp"), source + "#");
 }
 

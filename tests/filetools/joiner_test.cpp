@@ -32,6 +32,7 @@ TEST(Joiner, JoinsBothFilesByteForByteWithNothingAdded) {
       {"every byte", all_bytes(), std::string("\xff\0\xff", 3) + all_bytes()},
       {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\n", "\r\nd\r\x1a\r\n"},
       {"many blocks", std::string(100000, '\xff'), std::string(70000, '\0')},
+      {"each exactly a block of 128 KiB", std::string(131072, '1'), std::string(131072, '2')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +71,11 @@ TEST(Joiner, RefusesANewFileThatIsAnInput) {
       {"a b soft", asked + "Sorry!The new file is the same file as file1.\n"},
       {"a b hard", asked + "Sorry!The new file is the same file as file2.\n"},
       {"soft hard ./b", asked + "Sorry!The new file is the same file as file2.\n"},
+#if defined(SUITE_WINDOWS_PROGRAMS)
+      // Other spellings of the same path on Windows.
+      {"a b A", asked + "Sorry!The new file is the same file as file1.\n"},
+      {"a b .\\B", asked + "Sorry!The new file is the same file as file2.\n"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -94,7 +100,10 @@ TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
       {"a dir new", ask1 + ask2 + missing},
       {"a b dir", asked + missing},
       {"a b no/new", asked + missing},
+#if !defined(SUITE_WINDOWS_PROGRAMS)
+      // /dev/full, which takes no byte, is a Linux device.
       {"a b full", asked + "AB" + "Sorry!The new file could not be written.\n"},
+#endif
       {"0123456789 b new", ask1 + "The name of file1" + too_long},
       {"a 0123456789 new", ask1 + ask2 + "The name of file2" + too_long},
       {"a b keep01234x", asked + "The new file's name" + too_long},
@@ -146,10 +155,12 @@ TEST(Joiner, AConsoleThatCannotBeWrittenStillLeavesAWholeNewFile) {
   const std::string first(300000, '1'), second(200000, '2');
   dir.write("a", first);
   dir.write("b", second);
-  const auto r = suite::run_command(
-      {"/bin/sh", "-c", "exec \"$0\" > /dev/full", EXE_joiner}, "a b new\n", dir.path());
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" > /dev/full", "sh"};
+  for (const std::string& word : suite::launch(EXE_joiner)) argv.push_back(word);
+  const auto r = suite::run_command(argv, "a b new\n", dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "joiner: cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(r.err,
+            suite::console("joiner: cannot write to standard output: No space left on device\n"));
   EXPECT_EQ(dir.read("new"), first + second);
 }
 
