@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "hero_record.hpp"
-#include "memory_cap.hpp"
 #include "runner.hpp"
 
 namespace {

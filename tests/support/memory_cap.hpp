@@ -17,14 +17,6 @@
 #define SKIP_UNDER_ADDRESS_SANITIZER(why) static_cast<void>(0)
 #endif
 
-// Wine itself needs far more memory than these caps, so the Windows
-// programs are not run capped.
-#if defined(SUITE_WINDOWS_PROGRAMS)
-#define SKIP_FOR_WINDOWS_PROGRAMS(why) GTEST_SKIP() << why
-#else
-#define SKIP_FOR_WINDOWS_PROGRAMS(why) static_cast<void>(0)
-#endif
-
 namespace suite {
 
 // Runs `exe` in `dir` with `input`, its memory capped at `megabytes`, and
@@ -32,6 +24,7 @@ namespace suite {
 inline Result run_capped(const std::string& exe, const std::string& input, const Scratch& dir,
                          int megabytes) {
   if (launch(exe).size() > 1) {
+    // Wine itself needs far more memory than these caps.
     ADD_FAILURE() << "a Windows program cannot run under a memory cap; skip the test";
     return {};
   }

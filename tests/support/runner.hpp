@@ -3,9 +3,19 @@
 // program exited with status 0 and wrote nothing to standard error.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// Skips a test, or the rest of one, that cannot hold for the Windows
+// programs under Wine, saying why.
+#if defined(SUITE_WINDOWS_PROGRAMS)
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) GTEST_SKIP() << why
+#else
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) static_cast<void>(0)
+#endif
 
 namespace suite {
 
