@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "memory_cap.hpp"
-#include "randsort/numbers.hpp"
+#include "numbers.hpp"
 #include "runner.hpp"
 
 namespace {

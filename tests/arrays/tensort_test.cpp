@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runner.hpp"
-#include "tensort/order.hpp"
+#include "order.hpp"
 
 namespace {
 
