@@ -113,6 +113,7 @@ TEST(Output, ARefusalOrAnEarlyEndOnAFullConsoleIsAFailureToo) {
 // A console closed early (a pager quit, `| head -c 10`) ends the program at
 // the broken pipe, quietly and at once, however much it had left to print.
 TEST(Output, AClosedPipeEndsTheRunQuietly) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Windows has no broken-pipe signal: the write fails and is told");
   const auto exe = programs.find("intchain");
   if (exe == programs.end()) GTEST_SKIP() << "intchain is not built";
   std::string input;
