@@ -19,7 +19,7 @@ constexpr std::size_t name_size = 10;  // a name of at most 9 characters
 
 // Bytes read from a file at a time: large enough that a join of many
 // megabytes makes few reads and writes, small enough to sit on the stack.
-constexpr std::size_t block_size = 128 * 1024;
+constexpr std::size_t block_size = 256 * 1024;
 
 // One byte of standard input.
 int next_char(std::FILE* in) { return std::getc(in); }

@@ -30,8 +30,8 @@ TEST(Copier, CopiesEveryByteAndAddsAHash) {
       {"every byte", all_bytes()},
       {"0xFF and NUL", std::string("\xff\xff\0\xff tail", 9)},
       {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\nd\r\ne\x1a\r\n\x1a"},
-      {"many blocks of 0xFF", std::string(200000, '\xff') + "end"},
-      {"exactly two blocks of 128 KiB", std::string(2 * 131072, 'b')},
+      {"many blocks of 0xFF", std::string(600000, '\xff') + "end"},
+      {"exactly two blocks of 256 KiB", std::string(2 * 262144, 'b')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

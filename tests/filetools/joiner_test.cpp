@@ -31,8 +31,8 @@ TEST(Joiner, JoinsBothFilesByteForByteWithNothingAdded) {
       {"second empty", "only first\n", ""},
       {"every byte", all_bytes(), std::string("\xff\0\xff", 3) + all_bytes()},
       {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\n", "\r\nd\r\x1a\r\n"},
-      {"many blocks", std::string(100000, '\xff'), std::string(70000, '\0')},
-      {"each exactly a block of 128 KiB", std::string(131072, '1'), std::string(131072, '2')},
+      {"many blocks", std::string(600000, '\xff'), std::string(70000, '\0')},
+      {"each exactly a block of 256 KiB", std::string(262144, '1'), std::string(262144, '2')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
