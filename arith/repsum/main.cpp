@@ -93,12 +93,11 @@ int main() {
       std::printf("Input ended before a and n were read.\n");
       return output_status();
     }
-    if (got == read_result::not_number || got == read_result::out_of_range) {
-      if (got == read_result::not_number) {
-        std::printf("Invalid input: a and n must be whole numbers.\n");
-      } else {
-        std::printf("Invalid input: a and n must be from -2147483648 to 2147483647.\n");
-      }
+    if (got != read_result::number) {
+      std::fputs(got == read_result::not_number
+                     ? "Invalid input: a and n must be whole numbers.\n"
+                     : "Invalid input: a and n must be from -2147483648 to 2147483647.\n",
+                 stdout);
       // The rest of the refused word's line is dropped with it.
       if (last_byte != '\n' && last_byte != EOF) skip_line();
       again = true;

@@ -49,13 +49,12 @@ name_result read_name(char* row) {
 }
 
 // Prints the message for a name that was not read; false when it was.
-// `word` names the file in the message ("original").
-bool refused(name_result got, const char* word) {
+// `what` names the file's name in the message ("original filename").
+bool refused(name_result got, const char* what) {
   if (got == name_result::end_of_input)
-    std::printf("Input ended before the %s filename was read.\n", word);
+    std::printf("Input ended before the %s was read.\n", what);
   else if (got == name_result::too_long)
-    std::printf("The %s filename is too long: at most %zu characters are allowed.\n", word,
-                name_size - 1);
+    std::printf("The %s is too long: at most %zu characters are allowed.\n", what, name_size - 1);
   else if (got == name_result::has_zero)
     std::printf("Sorry!A file name must not contain a NUL character.\n");
   return got != name_result::read;
@@ -124,12 +123,13 @@ int output_status() {
 
 int main() {
   const char str[2][10] = {"original", "copied"};
+  const char* const what[2] = {"original filename", "copied filename"};
   char filename[2][name_size];
 
   for (int i = 0; i < 2; ++i) {
     std::printf("Please input the %s filename:", str[i]);
     std::fflush(stdout);
-    if (refused(read_name(filename[i]), str[i])) return output_status();
+    if (refused(read_name(filename[i]), what[i])) return output_status();
   }
 
   std::FILE* source = open_input(filename[0]);

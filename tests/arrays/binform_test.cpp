@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "number_words.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -40,40 +41,15 @@ TEST(Binform, PrintsDigitsMostSignificantFirstAndNegativesWhole) {
 // A number that is no decimal 32-bit integer, or none at all, gets one
 // message after the prompt and nothing else is done.
 TEST(Binform, RefusesANumberThatIsNoWholeNumberWithOneMessage) {
-  using namespace std::string_literals;
-  const std::string not_number = "Invalid input: the number must be a whole number.\n";
-  const std::string out_of_range =
-      "Invalid input: the number must be from -2147483648 to 2147483647.\n";
-  const std::string ended = "Input ended before the number was read.\n";
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string message;
+  const std::string message[] = {
+      "Invalid input: the number must be a whole number.\n",
+      "Invalid input: the number must be from -2147483648 to 2147483647.\n",
+      "Input ended before the number was read.\n",
   };
-  const Case cases[] = {
-      {"a word", "six\n", not_number},
-      {"letters after digits", "12abc\n", not_number},
-      {"a fraction", "3.5\n", not_number},
-      {"hexadecimal", "0x10\n", not_number},
-      {"a plus sign alone", "+\n", not_number},
-      {"a minus sign alone", "-\n", not_number},
-      {"two signs", "--4\n", not_number},
-      {"a thousands comma", "1,000\n", not_number},
-      {"a 0xFF byte", "\xff\n", not_number},
-      {"a 0xFF byte after a digit", "7\xff\n", not_number},
-      {"a NUL byte", "\0 5\n"s, not_number},
-      {"a NUL byte after a digit", "5\0\n"s, not_number},
-      {"too many digits, then a letter", "99999999999999999999x\n", not_number},
-      {"one past the largest", "2147483648\n", out_of_range},
-      {"one below the smallest", "-2147483649\n", out_of_range},
-      {"23 digits", "99999999999999999999999\n", out_of_range},
-      {"no input", "", ended},
-      {"an empty line", "\n", ended},
-      {"only white space", "  \n\t \n", ended},
-  };
-  for (const Case& c : cases) {
+  for (const suite::RefusedNumber& c : suite::refused_numbers()) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_binform, c.input).out, suite::console(prompt + c.message));
+    EXPECT_EQ(suite::run(EXE_binform, c.input).out,
+              suite::console(prompt + message[static_cast<int>(c.why)]));
   }
 }
 

@@ -146,16 +146,18 @@ std::string reason(int why, const char* otherwise) {
   return why != 0 ? std::strerror(why) : otherwise;
 }
 
-// Reads the whole file into `bytes`. Returns an empty string, or the reason
-// why the file could not be read.
+// Reads the whole file into `bytes`. Returns an empty string, or what failed
+// and why: "cannot read PATH: ...".
 std::string read_whole(const char* path, std::string& bytes) {
   errno = 0;
   std::FILE* fp = std::fopen(path, "rb");
-  if (fp == nullptr) return reason(errno, "cannot open");
+  if (fp == nullptr) return std::string("cannot read ") + path + ": " + reason(errno, "cannot open");
   char buf[65536];
   std::size_t got = 0;
   while ((got = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, got);
-  const std::string problem = std::ferror(fp) != 0 ? reason(errno, "read error") : "";
+  const std::string problem =
+      std::ferror(fp) != 0 ? std::string("cannot read ") + path + ": " + reason(errno, "read error")
+                           : "";
   std::fclose(fp);
   return problem;
 }
@@ -223,7 +225,7 @@ std::string parse_line(const std::string& line, record& rec) {
 int pack(const char* roster_path, const char* data_path) {
   std::string text;
   const std::string unread = read_whole(roster_path, text);
-  if (!unread.empty()) return fail(std::string("cannot read ") + roster_path + ": " + unread);
+  if (!unread.empty()) return fail(unread);
   // Some editors begin a UTF-8 file with a byte order mark.
   if (text.compare(0, 3, "\xef\xbb\xbf") == 0) text.erase(0, 3);
 
@@ -252,7 +254,7 @@ int pack(const char* roster_path, const char* data_path) {
 int unpack(const char* data_path, const char* roster_path) {
   std::string bytes;
   const std::string unread = read_whole(data_path, bytes);
-  if (!unread.empty()) return fail(std::string("cannot read ") + data_path + ": " + unread);
+  if (!unread.empty()) return fail(unread);
 
   std::string text = "# NAME SEX QINGGONG WUGONG (SEX: 0 male, other values female)\n";
   const std::size_t count = bytes.size() / record_size;
