@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "c_rand.hpp"
 #include "memory_cap.hpp"
 #include "numbers.hpp"
 #include "number_words.hpp"
@@ -197,9 +198,9 @@ TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
     const std::time_t before = std::time(nullptr);
     const std::string out = suite::run(EXE_randsort, "25\n").out;
     if (std::time(nullptr) != before) continue;
-    std::srand(static_cast<unsigned>(before));
+    suite::c_rand rand(static_cast<unsigned>(before));
     std::vector<int> expected(25);
-    for (int& value : expected) value = std::rand() % 1000;
+    for (int& value : expected) value = rand() % 1000;
     ASSERT_EQ(out.substr(0, start.size()), start);
     std::size_t pos = start.size();
     EXPECT_EQ(take_list(out, pos, 25), expected);

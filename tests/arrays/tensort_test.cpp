@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "c_rand.hpp"
 #include "runner.hpp"
 #include "order.hpp"
 
@@ -92,9 +93,9 @@ TEST(Tensort, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
     const std::time_t before = std::time(nullptr);
     const std::string out = suite::run(EXE_tensort, "").out;
     if (std::time(nullptr) != before) continue;
-    std::srand(static_cast<unsigned>(before));
+    suite::c_rand rand(static_cast<unsigned>(before));
     std::vector<unsigned> draws(10);
-    for (unsigned& value : draws) value = static_cast<unsigned>(std::rand() % 10000);
+    for (unsigned& value : draws) value = static_cast<unsigned>(rand() % 10000);
     std::sort(draws.begin(), draws.end());
     std::string line;
     for (unsigned value : draws) {

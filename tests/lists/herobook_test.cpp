@@ -186,6 +186,7 @@ TEST(Herobook, ShowsSortsAndPrunesTheSampleRoster) {
 
 TEST(Herobook, InstalledProgramReadsTheConfiguredDirectory) {
   SKIP_FOR_WINDOWS_PROGRAMS("the Windows programs are built with a directory of their own");
+  SKIP_FOR_WASM_PROGRAMS("the WebAssembly programs keep their files in the working directory");
   // The real program is not run: its data directory may be the user's.
   const std::string exe = suite::read_file(EXE_herobook);
   const std::string input = HEROBOOK_INPUT_PATH;
@@ -317,6 +318,7 @@ TEST(Herobook, ReadAndWriteErrorsAreTold) {
 TEST(Herobook, RunningOutOfMemoryEndsWithAMessage) {
   SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   SKIP_FOR_WINDOWS_PROGRAMS("no memory cap for a program run under Wine");
+  SKIP_FOR_WASM_PROGRAMS("a WebAssembly program's memory is capped when it is built (2 GiB), not for one run");
   std::string many;
   const std::string one = rec("Wu", 0, 30, 40);
   for (int i = 0; i < 400000; ++i) many += one;

@@ -159,11 +159,12 @@ TEST(Nodechain, WordsThatAreNotScoresAreNamed) {
   };
   const Case cases[] = {
       {"skipped while the chain is read",
-       "1 abc +5 99999999999999999999 -2147483649 2147483647 12abc + - -9999 x 1 y",
+       "1 abc +5 99999999999999999999 -2147483649 2147483648 2147483647 12abc + - -9999 x 1 y",
        make_heading +
            "“abc”不是整数，已跳过。\n"
            "“99999999999999999999”" + range + "已跳过。\n"
            "“-2147483649”" + range + "已跳过。\n"
+           "“2147483648”" + range + "已跳过。\n"
            "“12abc”不是整数，已跳过。\n"
            "“+”不是整数，已跳过。\n"
            "“-”不是整数，已跳过。\n" +
@@ -192,6 +193,7 @@ TEST(Nodechain, WordsThatAreNotScoresAreNamed) {
 TEST(Nodechain, RunningOutOfMemoryEndsWithAMessage) {
   SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   SKIP_FOR_WINDOWS_PROGRAMS("no memory cap for a program run under Wine");
+  SKIP_FOR_WASM_PROGRAMS("a WebAssembly program's memory is capped when it is built (2 GiB), not for one run");
   std::string many;
   for (int i = 0; i < 3000000; ++i) many += "1 ";
   suite::Scratch dir;

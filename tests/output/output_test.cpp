@@ -114,6 +114,7 @@ TEST(Output, ARefusalOrAnEarlyEndOnAFullConsoleIsAFailureToo) {
 // the broken pipe, quietly and at once, however much it had left to print.
 TEST(Output, AClosedPipeEndsTheRunQuietly) {
   SKIP_FOR_WINDOWS_PROGRAMS("Windows has no broken-pipe signal: the write fails and is told");
+  SKIP_FOR_WASM_PROGRAMS("node takes no broken-pipe signal: the write fails and is told");
   const auto exe = programs.find("intchain");
   if (exe == programs.end()) GTEST_SKIP() << "intchain is not built";
   std::string input;

@@ -23,6 +23,16 @@ namespace suite {
 // checks, as run() does, status 0, no time-out and an empty standard error.
 inline Result run_capped(const std::string& exe, const std::string& input, const Scratch& dir,
                          int megabytes) {
+#if defined(SUITE_WASM_PROGRAMS)
+  // A WebAssembly program's memory is capped when it is built, at 2 GiB: a
+  // cap of 1 GiB or more stands for that one. node itself needs far more
+  // address space than any cap.
+  if (megabytes < 1024) {
+    ADD_FAILURE() << "a WebAssembly program has no memory cap below 2 GiB; skip the test";
+    return {};
+  }
+  return run(exe, input, dir);
+#endif
   if (launch(exe).size() > 1) {
     // Wine itself needs far more memory than these caps.
     ADD_FAILURE() << "a Windows program cannot run under a memory cap; skip the test";

@@ -90,6 +90,9 @@ std::vector<std::string> launch(const std::string& exe) {
 #if defined(SUITE_WINDOWS_PROGRAMS)
   if (exe.size() > 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0) return {SUITE_WINE, exe};
 #endif
+#if defined(SUITE_WASM_PROGRAMS)
+  if (exe.size() > 3 && exe.compare(exe.size() - 3, 3, ".js") == 0) return {SUITE_NODE, exe};
+#endif
   return {exe};
 }
 

@@ -17,6 +17,14 @@
 #define SKIP_FOR_WINDOWS_PROGRAMS(why) static_cast<void>(0)
 #endif
 
+// Skips a test, or the rest of one, that cannot hold for the WebAssembly
+// programs under node, saying why.
+#if defined(SUITE_WASM_PROGRAMS)
+#define SKIP_FOR_WASM_PROGRAMS(why) GTEST_SKIP() << why
+#else
+#define SKIP_FOR_WASM_PROGRAMS(why) static_cast<void>(0)
+#endif
+
 namespace suite {
 
 struct Result {
@@ -62,12 +70,14 @@ Result run(const std::string& exe, const std::string& input,
            int limit_ms = default_limit_ms);
 
 // The words that start a program under test: its path, behind Wine's for a
-// Windows program. For commands that wrap a program in a shell.
+// Windows program and node's for a WebAssembly one. For commands that wrap
+// a program in a shell.
 std::vector<std::string> launch(const std::string& exe);
 
 // Runs `argv` (argv[0] a path) with `input` and returns what it did,
 // checking nothing: for tools that are not the programs under test. A
-// Windows program (argv[0] ending in ".exe") runs under Wine.
+// Windows program (argv[0] ending in ".exe") runs under Wine, a WebAssembly
+// one (".js") under node.
 Result run_command(const std::vector<std::string>& argv, const std::string& input,
                    const std::filesystem::path& cwd,
                    int limit_ms = default_limit_ms);

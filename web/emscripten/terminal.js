@@ -1,0 +1,42 @@
+// Standard input from the page's terminal. The program's read of standard
+// input waits, through Asyncify, for the next line the person enters: the
+// page gives Module.readInput, which returns a promise of that line's bytes
+// (GBK, with its line break), or of no bytes at the end of input (Ctrl-D).
+// A line longer than the read takes is kept for the next read. Every other
+// file is read as usual.
+mergeInto(LibraryManager.library, {
+  $terminalInput: { pending: null },
+  fd_read__deps: ['$terminalInput', '$SYSCALLS', '$FS'],
+  fd_read__sig: 'iiiii',
+  fd_read: function (fd, iov, iovcnt, pnum) {
+    function give(bytes) {
+      var done = 0;
+      for (var i = 0; i < iovcnt && done < bytes.length; ++i) {
+        var ptr = HEAPU32[(iov + i * 8) >> 2];
+        var len = HEAPU32[(iov + i * 8 + 4) >> 2];
+        var n = Math.min(len, bytes.length - done);
+        HEAPU8.set(bytes.subarray(done, done + n), ptr);
+        done += n;
+      }
+      terminalInput.pending = done < bytes.length ? bytes.subarray(done) : null;
+      HEAPU32[pnum >> 2] = done;
+      return 0;
+    }
+    if (fd === 0 && Module['readInput']) {
+      if (terminalInput.pending) return give(terminalInput.pending);
+      return Asyncify.handleSleep(function (wakeUp) {
+        Module['readInput']().then(function (bytes) {
+          wakeUp(give(bytes));
+        });
+      });
+    }
+    try {
+      var stream = SYSCALLS.getStreamFromFD(fd);
+      HEAPU32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
+      return 0;
+    } catch (e) {
+      if (!(e instanceof FS.ErrnoError)) throw e;
+      return e.errno;
+    }
+  },
+});
