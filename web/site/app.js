@@ -1,0 +1,428 @@
+// The page: the list of programs, a terminal that runs the chosen one, and
+// its working directory. A program is the WebAssembly build of the console
+// program (programs/NAME.js and .wasm); it prints GBK bytes, which are
+// decoded here for the screen, and what a person types is sent to it as GBK.
+
+import { Terminal } from './vendor/xterm.mjs';
+import { FitAddon } from './vendor/addon-fit.mjs';
+import { gbkBytes } from './gbk.js';
+
+const $ = (id) => document.getElementById(id);
+const page = document.documentElement;
+
+// ---------------------------------------------------------------------------
+// The terminal: an xterm.js screen with a line discipline of its own. Keys
+// are echoed as they are typed; Backspace takes back one character (two
+// columns for a Chinese one); Enter sends the line with its line break;
+// Ctrl-D sends what is typed without one, or, on an empty line, ends the
+// input. Lines typed before the program asks for them wait their turn.
+
+const term = new Terminal({
+  convertEol: true,
+  cursorBlink: true,
+  fontSize: 15,
+  fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei", "Microsoft YaHei", "PingFang SC", monospace',
+  scrollback: 5000,
+  screenReaderMode: false,
+  theme: { background: '#16181d', foreground: '#e8e6e1', cursor: '#e8e6e1' },
+});
+const fit = new FitAddon();
+term.loadAddon(fit);
+
+const encoder = new TextEncoder();
+
+// Columns a character takes on the screen: two for the wide East Asian
+// characters (ideographs, kana, full-width forms, CJK punctuation), as the
+// terminal draws them.
+function columns(ch) {
+  const c = ch.codePointAt(0);
+  const wide =
+    (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0x303e) || (c >= 0x3041 && c <= 0x33ff) ||
+    (c >= 0x3400 && c <= 0x4dbf) || (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xa000 && c <= 0xa4cf) ||
+    (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) ||
+    (c >= 0xff00 && c <= 0xff60) || (c >= 0xffe0 && c <= 0xffe6);
+  return wide ? 2 : 1;
+}
+
+const line = [];       // the characters typed on the current line
+const entered = [];    // lines entered (as bytes) that no read has taken yet
+let reader = null;     // the resolve of a read that waits for a line
+let run = null;        // the run in progress, or null
+
+function deliver(bytes) {
+  if (reader) {
+    const resolve = reader;
+    reader = null;
+    resolve(bytes);
+  } else {
+    entered.push(bytes);
+  }
+}
+
+function lineBytes(text) {
+  const out = [];
+  for (const ch of text) out.push(...gbkBytes(ch));
+  return Uint8Array.from(out);
+}
+
+function erase(count) {
+  for (let i = 0; i < count && line.length > 0; ++i) {
+    const ch = line.pop();
+    // Back over the character's columns (to the line above when it wrapped)
+    // and clear to the end of the line.
+    term.write('\b'.repeat(columns(ch)) + '\x1b[K');
+  }
+}
+
+term.onData((data) => {
+  if (!run) {
+    if (data === '\r') start(current);
+    return;
+  }
+  if (data.startsWith('\x1b')) return;  // cursor and function keys
+  for (const ch of data) {
+    if (ch === '\r' || ch === '\n') {
+      term.write('\r\n');
+      deliver(lineBytes(line.join('') + '\n'));
+      line.length = 0;
+    } else if (ch === '\x7f' || ch === '\b') {
+      erase(1);
+    } else if (ch === '\x15') {  // Ctrl-U
+      erase(line.length);
+    } else if (ch === '\x04') {  // Ctrl-D
+      deliver(lineBytes(line.join('')));
+      line.length = 0;
+    } else if (ch === '\x03') {  // Ctrl-C
+      term.write('^C\r\n');
+      interrupt();
+      return;
+    } else if (ch >= ' ' && gbkBytes(ch) !== null) {
+      line.push(ch);
+      term.write(ch);
+    }
+    // Other control characters, and characters that GBK cannot write, are
+    // not taken.
+  }
+});
+
+// The program's read of standard input: the next line entered.
+function readInput() {
+  flushOutput();
+  setState('waiting');
+  if (entered.length > 0) return Promise.resolve(entered.shift());
+  return new Promise((resolve) => {
+    reader = (bytes) => {
+      setState('running');
+      resolve(bytes);
+    };
+  });
+}
+
+// The program's output, as bytes, decoded for the screen as it comes.
+const decoder = new TextDecoder('gbk');
+let pending = [];
+
+function output(byte) {
+  pending.push(byte);
+  run.output.push(byte);
+  if (pending.length >= 65536) flushOutput();
+}
+
+// The first output of a run is marked (performance mark "NAME:first-output",
+// once the terminal has drawn it), so that the time from opening a program's
+// link to its first prompt can be measured.
+function flushOutput() {
+  if (pending.length === 0) return;
+  const first = !run.shown;
+  run.shown = true;
+  const name = run.name;
+  term.write(decoder.decode(Uint8Array.from(pending), { stream: true }), () => {
+    if (first) performance.mark(`${name}:first-output`);
+  });
+  pending = [];
+}
+
+// ---------------------------------------------------------------------------
+// Working directories: each program's files (name to bytes), kept in the
+// page. A run starts with them in its directory and leaves its directory's
+// files here when it ends.
+
+const directories = new Map();
+const home = '/work';
+
+function directory(name) {
+  if (!directories.has(name)) directories.set(name, new Map());
+  return directories.get(name);
+}
+
+async function startingFiles(program) {
+  const files = directory(program.name);
+  for (const file of program.files ?? []) {
+    if (files.has(file)) continue;
+    const response = await fetch(`files/${program.name}/${encodeURIComponent(file)}`);
+    if (response.ok) files.set(file, new Uint8Array(await response.arrayBuffer()));
+  }
+}
+
+function keepFiles(module, name) {
+  const files = new Map();
+  for (const entry of module.FS.readdir(home)) {
+    const path = `${home}/${entry}`;
+    if (module.FS.isFile(module.FS.stat(path).mode)) files.set(entry, module.FS.readFile(path));
+  }
+  directories.set(name, files);
+}
+
+function sizeText(bytes) {
+  return bytes === 1 ? '1 byte' : `${bytes.toLocaleString('en')} bytes`;
+}
+
+const links = [];
+
+function showFiles() {
+  for (const url of links.splice(0)) URL.revokeObjectURL(url);
+  const body = $('files').tBodies[0];
+  body.replaceChildren();
+  const files = current ? directory(current.name) : new Map();
+  for (const [name, bytes] of [...files].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
+    const row = body.insertRow();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    links.push(link.href);
+    link.download = name;
+    link.textContent = name;
+    row.insertCell().append(link);
+    const size = row.insertCell();
+    size.className = 'size';
+    size.textContent = sizeText(bytes.length);
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.textContent = 'Remove';
+    remove.setAttribute('aria-label', `Remove ${name}`);
+    remove.addEventListener('click', () => {
+      files.delete(name);
+      if (run) {
+        try {
+          run.module?.FS.unlink(`${home}/${name}`);
+        } catch {
+          // not in the running program's directory
+        }
+      }
+      showFiles();
+    });
+    row.insertCell().append(remove);
+  }
+  $('files').hidden = files.size === 0;
+  $('no-files').hidden = files.size !== 0;
+}
+
+$('upload').addEventListener('change', async (event) => {
+  if (!current) return;
+  const files = directory(current.name);
+  for (const file of event.target.files) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    files.set(file.name, bytes);
+    run?.module?.FS.writeFile(`${home}/${file.name}`, bytes);
+  }
+  event.target.value = '';
+  showFiles();
+  term.focus();
+});
+
+// ---------------------------------------------------------------------------
+// Programs: each one's module is loaded once (programs/NAME.js defines the
+// function program_NAME that makes a fresh instance), and every run is a
+// fresh instance, as every run of a console program is a fresh process.
+
+const factories = new Map();
+
+function factory(name) {
+  if (!factories.has(name)) {
+    factories.set(name, new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = `programs/${name}.js`;
+      script.onload = () => resolve(window[`program_${name}`]);
+      script.onerror = () => reject(new Error(`programs/${name}.js could not be loaded`));
+      document.head.append(script);
+    }));
+  }
+  return factories.get(name);
+}
+
+let programs = [];
+let current = null;
+
+function setState(state) {
+  page.dataset.state = state;
+}
+
+function setStatus(text) {
+  $('status').textContent = text;
+}
+
+function interrupt() {
+  if (!run) return;
+  const name = run.name;
+  run.abandoned = true;
+  finish(run, null);
+  setStatus(`${name} was stopped.`);
+}
+
+function finish(ended, status) {
+  if (run !== ended) return;
+  flushOutput();
+  decoder.decode();  // drop an unfinished character
+  run = null;
+  reader = null;
+  entered.length = 0;
+  line.length = 0;
+  const output = Uint8Array.from(ended.output);
+  const transcript = $('transcript');
+  if (transcript.href) URL.revokeObjectURL(transcript.href);
+  transcript.href = URL.createObjectURL(new Blob([output], { type: 'application/octet-stream' }));
+  transcript.download = `${ended.name}-output.txt`;
+  transcript.hidden = false;
+  if (status !== null) {
+    term.write(`\r\n\x1b[2m[${ended.name} ended with exit status ${status}; press Enter to run it again]\x1b[0m\r\n`);
+    setStatus(`${ended.name} ended with exit status ${status}.`);
+  }
+  page.dataset.exitStatus = status === null ? 'stopped' : String(status);
+  setState('ended');
+  $('again').disabled = false;
+  showFiles();
+}
+
+async function start(program) {
+  if (run) {
+    run.abandoned = true;
+    run = null;
+  }
+  reader = null;
+  entered.length = 0;
+  line.length = 0;
+  pending = [];
+  decoder.decode();
+  term.reset();
+  term.write('\x1b[?45h');  // Backspace at the left margin goes back over a wrapped line
+  $('again').disabled = true;
+  $('transcript').hidden = true;
+  delete page.dataset.exitStatus;
+  setState('loading');
+  setStatus(`Loading ${program.name}…`);
+  const mine = { name: program.name, output: [], module: null, abandoned: false, shown: false };
+  run = mine;
+  let make;
+  try {
+    [make] = await Promise.all([factory(program.name), startingFiles(program)]);
+  } catch (error) {
+    if (run === mine) {
+      run = null;
+      setStatus(`${program.name} could not be loaded: ${error.message}`);
+      setState('failed');
+    }
+    return;
+  }
+  if (run !== mine) return;
+  const files = directory(program.name);
+  let module;
+  try {
+    module = await make({
+      stdout: output,
+      stderr: output,
+      readInput,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      locateFile: (file) => `programs/${file}`,
+      preRun: [(m) => {
+        m.FS.mkdir(home);
+        for (const [name, bytes] of files) m.FS.writeFile(`${home}/${name}`, bytes);
+        m.FS.chdir(home);
+      }],
+    });
+  } catch (error) {
+    if (run === mine) {
+      run = null;
+      setStatus(`${program.name} could not be started: ${error.message ?? error}`);
+      setState('failed');
+    }
+    return;
+  }
+  if (run !== mine) return;
+  mine.module = module;
+  setState('running');
+  setStatus(`${program.name} is running.`);
+  term.focus();
+  let status;
+  try {
+    status = await module.runProgram();
+  } catch (error) {
+    if (mine.abandoned) return;
+    flushOutput();
+    term.write(`\r\n\x1b[31m[${program.name} stopped: ${error.message ?? error}]\x1b[0m\r\n`);
+    status = 'none';
+  }
+  if (mine.abandoned) return;
+  keepFiles(module, program.name);
+  finish(mine, status);
+}
+
+$('again').addEventListener('click', () => {
+  if (current) start(current);
+});
+
+function choose() {
+  const name = decodeURIComponent(location.hash.slice(1));
+  const program = programs.find((p) => p.name === name) ?? programs[0];
+  current = program;
+  for (const a of document.querySelectorAll('#programs a')) {
+    if (a.dataset.name === program.name) a.setAttribute('aria-current', 'page');
+    else a.removeAttribute('aria-current');
+  }
+  $('program-name').textContent = program.name;
+  $('program-summary').textContent = program.summary + (program.lang === 'zh' ? ' (it speaks Chinese)' : '');
+  document.title = `${program.name}: console programs in the browser`;
+  showFiles();
+  start(program);
+}
+
+async function main() {
+  term.open($('terminal'));
+  term.textarea?.setAttribute('aria-label', 'Terminal input');
+  fit.fit();
+  new ResizeObserver(() => fit.fit()).observe($('terminal'));
+  try {
+    programs = await (await fetch('programs.json')).json();
+  } catch {
+    setStatus('The list of programs could not be loaded.');
+    return;
+  }
+  const list = $('programs');
+  for (const program of programs) {
+    const item = document.createElement('li');
+    const a = document.createElement('a');
+    a.href = `#${program.name}`;
+    a.dataset.name = program.name;
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = program.name;
+    a.append(name);
+    if (program.lang === 'zh') {
+      const zh = document.createElement('span');
+      zh.className = 'zh';
+      zh.textContent = '中文';
+      zh.lang = 'zh';
+      zh.title = 'speaks Chinese';
+      a.append(zh);
+    }
+    const what = document.createElement('span');
+    what.className = 'what';
+    what.textContent = program.summary;
+    a.append(what);
+    item.append(a);
+    list.append(item);
+  }
+  window.addEventListener('hashchange', choose);
+  choose();
+}
+
+main();
