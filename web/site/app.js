@@ -386,6 +386,9 @@ function choose() {
 }
 
 async function main() {
+  // The program the link names starts loading at once, beside the list.
+  const named = decodeURIComponent(location.hash.slice(1));
+  if (/^[a-z0-9_]+$/.test(named)) factory(named).catch(() => factories.delete(named));
   term.open($('terminal'));
   term.textarea?.setAttribute('aria-label', 'Terminal input');
   fit.fit();
