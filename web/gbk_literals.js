@@ -61,7 +61,7 @@ export function convert(text) {
         ++i;
         continue;
       }
-      const raw = prefix.endsWith('R');
+      const raw = /^(u8|u|U|L)?R$/.test(prefix);
       if (raw) {
         const open = text.indexOf('(', i);
         const delimiter = text.slice(i + 1, open);
