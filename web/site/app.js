@@ -230,24 +230,10 @@ $('upload').addEventListener('change', async (event) => {
 });
 
 // ---------------------------------------------------------------------------
-// Programs: each one's module is loaded once (programs/NAME.js defines the
-// function program_NAME that makes a fresh instance), and every run is a
-// fresh instance, as every run of a console program is a fresh process.
-
-const factories = new Map();
-
-function factory(name) {
-  if (!factories.has(name)) {
-    factories.set(name, new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = `programs/${name}.js`;
-      script.onload = () => resolve(window[`program_${name}`]);
-      script.onerror = () => reject(new Error(`programs/${name}.js could not be loaded`));
-      document.head.append(script);
-    }));
-  }
-  return factories.get(name);
-}
+// Programs: each one's script and WebAssembly module are loaded once
+// (boot.js; programs/NAME.js defines the function program_NAME that makes a
+// fresh instance), and every run is a fresh instance, as every run of a
+// console program is a fresh process.
 
 let programs = [];
 let current = null;
@@ -283,7 +269,10 @@ function finish(ended, status) {
   transcript.download = `${ended.name}-output.txt`;
   transcript.hidden = false;
   if (status !== null) {
-    term.write(`\r\n\x1b[2m[${ended.name} ended with exit status ${status}; press Enter to run it again]\x1b[0m\r\n`);
+    // In a grey that keeps a contrast of 5:1 on the terminal's background.
+    const grey = '\x1b[38;2;150;150;150m';
+    term.write(`\r\n${grey}[${ended.name} ended with exit status ${status}]\r\n` +
+               `[press Enter to run it again]\x1b[0m\r\n`);
     setStatus(`${ended.name} ended with exit status ${status}.`);
   }
   page.dataset.exitStatus = status === null ? 'stopped' : String(status);
@@ -311,9 +300,10 @@ async function start(program) {
   setStatus(`Loading ${program.name}…`);
   const mine = { name: program.name, output: [], module: null, abandoned: false, shown: false };
   run = mine;
-  let make;
+  const loaded = window.boot.load(program.name);
+  let make, wasm;
   try {
-    [make] = await Promise.all([factory(program.name), startingFiles(program)]);
+    [make, wasm] = await Promise.all([loaded.make, loaded.wasm, startingFiles(program)]);
   } catch (error) {
     if (run === mine) {
       run = null;
@@ -333,6 +323,16 @@ async function start(program) {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       locateFile: (file) => `programs/${file}`,
+      // The module compiled as it arrived (boot.js); each run instantiates it.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm), (error) => {
+          if (run !== mine) return;
+          run = null;
+          setStatus(`${program.name} could not be started: ${error.message}`);
+          setState('failed');
+        });
+        return {};
+      },
       preRun: [(m) => {
         m.FS.mkdir(home);
         for (const [name, bytes] of files) m.FS.writeFile(`${home}/${name}`, bytes);
@@ -366,6 +366,12 @@ async function start(program) {
   finish(mine, status);
 }
 
+// On a narrow screen the list of programs comes after the terminal.
+$('to-programs').addEventListener('click', () => {
+  $('programs-nav').scrollIntoView({ behavior: 'smooth' });
+  document.querySelector('#programs a[aria-current]')?.focus({ preventScroll: true });
+});
+
 $('again').addEventListener('click', () => {
   if (current) start(current);
 });
@@ -386,15 +392,12 @@ function choose() {
 }
 
 async function main() {
-  // The program the link names starts loading at once, beside the list.
-  const named = decodeURIComponent(location.hash.slice(1));
-  if (/^[a-z0-9_]+$/.test(named)) factory(named).catch(() => factories.delete(named));
   term.open($('terminal'));
   term.textarea?.setAttribute('aria-label', 'Terminal input');
   fit.fit();
   new ResizeObserver(() => fit.fit()).observe($('terminal'));
   try {
-    programs = await (await fetch('programs.json')).json();
+    programs = await window.boot.programs;
   } catch {
     setStatus('The list of programs could not be loaded.');
     return;
