@@ -110,6 +110,22 @@ TEST(Numkeep, NameIsUsedAsTypedWithTxtAdded) {
   }
 }
 
+// A name typed in Chinese names the file by the bytes typed (GBK). The
+// WebAssembly programs read a file name as GBK text, and under node the file
+// is then named by those characters, which Linux keeps in UTF-8.
+TEST(Numkeep, AChineseNameNamesTheFileAsTyped) {
+  SKIP_FOR_WINDOWS_PROGRAMS("a Windows program's file names are in the system's code page");
+  suite::Scratch dir;
+  suite::run(EXE_numkeep, "7 -9999\n成绩\n", dir);
+#if defined(SUITE_WASM_PROGRAMS)
+  const std::string name = reinterpret_cast<const char*>(u8"成绩.txt");
+#else
+  const std::string name = "成绩.txt";
+#endif
+  EXPECT_EQ(listing(dir), std::vector<std::string>{name});
+  EXPECT_EQ(dir.read(name), console(field(7) + "\n"));
+}
+
 TEST(Numkeep, EveryValueReadsBackAsItselfTenDigitValuesGetABlankOfTheirOwn) {
   // Ten-digit values would otherwise touch the value before them and read
   // back as one run of digits; a minus sign keeps negative ones apart.
