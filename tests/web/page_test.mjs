@@ -357,6 +357,26 @@ test('divscan: the two numbers typed give both results in Chinese on the screen,
   await page.close();
 });
 
+test('divscan: two lines pasted at once are read in turn, the second kept until it is asked for', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#divscan`, { timeout: wait });
+  await waitFor(page, 'divscan to ask for its numbers', () => document.documentElement.dataset.state === 'waiting');
+  await page.click('#terminal');
+  await page.evaluate(() => {
+    const text = new DataTransfer();
+    text.setData('text/plain', '12\r\n18\r\n');
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: text, bubbles: true, cancelable: true }));
+  });
+  await waitFor(page, 'divscan to end', () => document.documentElement.dataset.state === 'ended');
+  await waitFor(page, 'the end of the run on the screen', () =>
+    document.querySelector('.xterm-rows').innerText.includes('[divscan ended'));
+  const screen = await page.$eval('.xterm-rows', (rows) => rows.innerText);
+  assert.match(screen, /please input two numbers\n12\n18\n这两个数的最小公倍数为36\n这两个数的最大公约数为6\n/);
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
 test('herobook: the roster on the screen, output.dat in the files table as the Linux build writes it', async () => {
   const page = await newPage();
   const shown = await run(page, 'herobook');

@@ -80,7 +80,11 @@ term.onData((data) => {
     return;
   }
   if (data.startsWith('\x1b')) return;  // cursor and function keys
+  let previous = '';
   for (const ch of data) {
+    const after = previous;
+    previous = ch;
+    if (ch === '\n' && after === '\r') continue;  // one line break, pasted as CR LF
     if (ch === '\r' || ch === '\n') {
       term.write('\r\n');
       deliver(lineBytes(line.join('') + '\n'));
@@ -109,7 +113,10 @@ term.onData((data) => {
 function readInput() {
   flushOutput();
   setState('waiting');
-  if (entered.length > 0) return Promise.resolve(entered.shift());
+  if (entered.length > 0) {
+    setState('running');
+    return Promise.resolve(entered.shift());
+  }
   return new Promise((resolve) => {
     reader = (bytes) => {
       setState('running');
