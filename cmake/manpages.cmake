@@ -18,6 +18,13 @@ else()
   set(manpage_herobook_dir "${CMAKE_BINARY_DIR}/herobook-data")
 endif()
 
+# The Debian package keeps the sample roster among its examples; herobook's
+# page says so.
+set(manpage_sample "")
+if(SUITE_DEB)
+  set(manpage_sample "${CMAKE_INSTALL_PREFIX}/share/doc/console-suite/examples/input.dat")
+endif()
+
 set(SUITE_MANPAGE_COMMANDS ${SUITE_PROGRAMS} heroroster console-suite)
 set(manpages "")
 foreach(name IN LISTS SUITE_MANPAGE_COMMANDS)
@@ -28,6 +35,7 @@ foreach(name IN LISTS SUITE_MANPAGE_COMMANDS)
     OUTPUT ${page}
     COMMAND ${SUITE_NODE} ${manpage_generator} ${PROJECT_SOURCE_DIR}/README.md
             ${PROJECT_SOURCE_DIR}/programs "${manpage_herobook_dir}" ${name} ${md}
+            "${manpage_sample}"
     COMMAND ${SUITE_GO_MD2MAN} -in ${md} -out ${roff}
     COMMAND ${SUITE_NODE} ${manpage_generator} --escape-literals ${roff}
     COMMAND ${SUITE_GZIP} -n -9 -f ${roff}

@@ -128,13 +128,16 @@ function capitalised(text) {
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
-function filesOf(name, herobookDir) {
+// SAMPLE, when given, is where the installation keeps the sample roster.
+function filesOf(name, herobookDir, sample) {
   const where = herobookDir === '.' ? 'the directory it is started in' : `**${herobookDir}**`;
   switch (name) {
     case 'herobook':
       return [`**input.dat** (read) and **output.dat** (written), in ${where}: the roster, ` +
               "in 32-byte records of GBK text, as **heroroster**(1) packs and unpacks them. " +
-              'The directory is fixed when herobook is built.'];
+              'The directory is fixed when herobook is built.' +
+              (sample ? ` To start from the sample roster of twelve heroes, copy it there first: ` +
+                        `**cp ${sample} input.dat**` : '')];
     case 'numkeep':
       return ['*NAME*.txt, where *NAME* is the name typed: written, then read back; a ' +
               'relative name is taken in the directory it is started in.'];
@@ -149,7 +152,7 @@ function filesOf(name, herobookDir) {
   }
 }
 
-function page(readmePath, programsPath, herobookDir, name) {
+function page(readmePath, programsPath, herobookDir, name, sample) {
   const programs = readPrograms(programsPath);
   const commands = new Set([...programs.keys(), ...Object.keys(tools)]);
   const tool = tools[name];
@@ -185,7 +188,7 @@ function page(readmePath, programsPath, herobookDir, name) {
   // into a line break.
   heading('SYNOPSIS', [(tool ? tool.synopsis : [`**${name}**`]).join('  \n')]);
   heading('DESCRIPTION', description);
-  heading('FILES', tool ? tool.files : filesOf(name, herobookDir));
+  heading('FILES', tool ? tool.files : filesOf(name, herobookDir, sample));
   heading('EXIT STATUS', tool ? tool.exit : [
     '0, also when the input is not what it asks for: it says so in one line and ends, ' +
     'or asks again. 1 when its standard output cannot be written (a full disk, say), ' +
@@ -236,10 +239,10 @@ function escapeLiterals(path) {
 const args = process.argv.slice(2);
 if (args.length === 2 && args[0] === '--escape-literals') {
   escapeLiterals(args[1]);
-} else if (args.length === 5) {
-  const [readme, programs, herobookDir, name, out] = args;
-  fs.writeFileSync(out, page(readme, programs, herobookDir, name));
+} else if (args.length === 5 || args.length === 6) {
+  const [readme, programs, herobookDir, name, out, sample = ''] = args;
+  fs.writeFileSync(out, page(readme, programs, herobookDir, name, sample));
 } else {
-  die('usage: readme-to-man.js README.md programs HEROBOOK_DATA_DIR NAME OUT.md\n' +
+  die('usage: readme-to-man.js README.md programs HEROBOOK_DATA_DIR NAME OUT.md [SAMPLE]\n' +
       '       readme-to-man.js --escape-literals PAGE.1');
 }
