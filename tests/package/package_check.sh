@@ -56,6 +56,9 @@ if [ "$mode" = terminal ]; then
   done
   [ -f "$scratch/here/output.dat" ] || fail "herobook wrote no output.dat beside the roster"
   echo "passed: console-suite herobook in a terminal, through luit"
+  # divscan and nodechain through the installed launcher, as ./run is driven.
+  "$source/tests/terminal/launcher_session.sh" "$bin/console-suite" "$build" luit ||
+    fail "the installed launcher in a terminal"
   exit 0
 fi
 
