@@ -6,6 +6,12 @@
 import { Terminal } from './vendor/xterm.mjs';
 import { FitAddon } from './vendor/addon-fit.mjs';
 import { gbkBytes } from './gbk.js';
+import { translatePage } from './words.js';
+import { initLinks } from './links.js';
+import { initSource } from './source.js';
+import { initRoster } from './roster.js';
+import { initOffline } from './offline.js';
+import { initInputLine } from './inputline.js';
 
 const $ = (id) => document.getElementById(id);
 const page = document.documentElement;
@@ -74,7 +80,8 @@ function erase(count) {
   }
 }
 
-term.onData((data) => {
+// DATA as the terminal gives it: the keys typed or the text pasted.
+function typed(data) {
   if (!run) {
     if (data === '\r') start(current);
     return;
@@ -87,6 +94,7 @@ term.onData((data) => {
     if (ch === '\n' && after === '\r') continue;  // one line break, pasted as CR LF
     if (ch === '\r' || ch === '\n') {
       term.write('\r\n');
+      run.typed.push(line.join('') + '\n');
       deliver(lineBytes(line.join('') + '\n'));
       line.length = 0;
     } else if (ch === '\x7f' || ch === '\b') {
@@ -94,6 +102,7 @@ term.onData((data) => {
     } else if (ch === '\x15') {  // Ctrl-U
       erase(line.length);
     } else if (ch === '\x04') {  // Ctrl-D
+      run.typed.push(line.join(''));
       deliver(lineBytes(line.join('')));
       line.length = 0;
     } else if (ch === '\x03') {  // Ctrl-C
@@ -107,7 +116,9 @@ term.onData((data) => {
     // Other control characters, and characters that GBK cannot write, are
     // not taken.
   }
-});
+}
+
+term.onData(typed);
 
 // The program's read of standard input: the next line entered.
 function readInput() {
@@ -117,12 +128,14 @@ function readInput() {
     setState('running');
     return Promise.resolve(entered.shift());
   }
-  return new Promise((resolve) => {
+  const read = new Promise((resolve) => {
     reader = (bytes) => {
       setState('running');
       resolve(bytes);
     };
   });
+  emit('waiting', current);
+  return read;
 }
 
 // The program's output, as bytes, decoded for the screen as it comes.
@@ -221,6 +234,7 @@ function showFiles() {
   }
   $('files').hidden = files.size === 0;
   $('no-files').hidden = files.size !== 0;
+  if (current) emit('files', current);
 }
 
 $('upload').addEventListener('change', async (event) => {
@@ -286,6 +300,7 @@ function finish(ended, status) {
   setState('ended');
   $('again').disabled = false;
   showFiles();
+  emit('ended', { program: current, status, typed: ended.typed.join('') });
 }
 
 async function start(program) {
@@ -305,7 +320,7 @@ async function start(program) {
   delete page.dataset.exitStatus;
   setState('loading');
   setStatus(`Loading ${program.name}…`);
-  const mine = { name: program.name, output: [], module: null, abandoned: false, shown: false };
+  const mine = { name: program.name, output: [], typed: [], module: null, abandoned: false, shown: false };
   run = mine;
   const loaded = window.boot.load(program.name);
   let make, wasm;
@@ -373,6 +388,45 @@ async function start(program) {
   finish(mine, status);
 }
 
+// ---------------------------------------------------------------------------
+// What the page's other parts (links.js, source.js, roster.js, offline.js,
+// inputline.js) see of it. Their events:
+//   chosen   (program)  a program was chosen, before its first run starts
+//   waiting  (program)  the running program waits for a line
+//   ended    ({ program, status, typed })  a run ended; typed is the text
+//            that was typed into it (lines with their line breaks)
+//   files    (program)  the program's files changed and are shown anew
+
+const listeners = new Map();
+
+function emit(event, ...values) {
+  for (const callback of listeners.get(event) ?? []) callback(...values);
+}
+
+const pageParts = {
+  on(event, callback) {
+    if (!listeners.has(event)) listeners.set(event, []);
+    listeners.get(event).push(callback);
+  },
+  current: () => current,
+  programs: () => programs,
+  running: () => run !== null,
+  // The working directory of program NAME: file name to bytes.
+  files: (name) => directory(name),
+  // Puts a file into the chosen program's working directory (and into the
+  // running program's, if one runs) and shows the files anew.
+  setFile(name, bytes) {
+    if (!current) return;
+    directory(current.name).set(name, bytes);
+    run?.module?.FS.writeFile(`${home}/${name}`, bytes);
+    showFiles();
+  },
+  // Types TEXT into the terminal, as if from the keyboard ("\r" is Enter).
+  type: typed,
+  setStatus,
+  home,
+};
+
 // On a narrow screen the list of programs comes after the terminal.
 $('to-programs').addEventListener('click', () => {
   $('programs-nav').scrollIntoView({ behavior: 'smooth' });
@@ -383,8 +437,13 @@ $('again').addEventListener('click', () => {
   if (current) start(current);
 });
 
+// The program that the address names: #NAME, or #NAME?in=TEXT (links.js).
+function named() {
+  return location.hash.slice(1).split('?')[0];
+}
+
 function choose() {
-  const name = decodeURIComponent(location.hash.slice(1));
+  const name = named();
   const program = programs.find((p) => p.name === name) ?? programs[0];
   current = program;
   for (const a of document.querySelectorAll('#programs a')) {
@@ -395,10 +454,13 @@ function choose() {
   $('program-summary').textContent = program.summary + (program.lang === 'zh' ? ' (it speaks Chinese)' : '');
   document.title = `${program.name}: console programs in the browser`;
   showFiles();
+  emit('chosen', program);
   start(program);
 }
 
 async function main() {
+  translatePage();
+  for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine]) init(pageParts);
   term.open($('terminal'));
   term.textarea?.setAttribute('aria-label', 'Terminal input');
   fit.fit();

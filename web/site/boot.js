@@ -37,7 +37,7 @@ window.boot = (function () {
     return loads.get(name);
   }
 
-  var named = decodeURIComponent(location.hash.slice(1));
+  var named = location.hash.slice(1).split('?')[0];
   if (/^[a-z0-9_]+$/.test(named)) load(named);
   return {
     load: load,
