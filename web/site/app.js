@@ -319,6 +319,7 @@ async function start(program) {
   $('transcript').hidden = true;
   delete page.dataset.exitStatus;
   setState('loading');
+  emit('started', program);
   setStatus(`Loading ${program.name}…`);
   const mine = { name: program.name, output: [], typed: [], module: null, abandoned: false, shown: false };
   run = mine;
@@ -392,6 +393,7 @@ async function start(program) {
 // What the page's other parts (links.js, source.js, roster.js, offline.js,
 // inputline.js) see of it. Their events:
 //   chosen   (program)  a program was chosen, before its first run starts
+//   started  (program)  a run starts (the first, or one run again)
 //   waiting  (program)  the running program waits for a line
 //   ended    ({ program, status, typed })  a run ended; typed is the text
 //            that was typed into it (lines with their line breaks)

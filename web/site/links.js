@@ -1,2 +1,138 @@
-// (being written)
-export function initLinks(page) {}
+// Worked examples as links. #NAME?in=TEXT opens program NAME and types TEXT
+// into it, a line each time the program asks for one, echoed as if typed;
+// TEXT is the input percent-encoded as UTF-8, lines separated by %0A. Then
+// the person can go on typing. After a run, "Copy link" gives the link for
+// what was typed into it.
+
+import { gbkBytes } from './gbk.js';
+import { addWords, onLanguage, t } from './words.js';
+
+addWords({
+  en: {
+    'link.copy': 'Copy link',
+    'link.copied': 'The link to this run is on the clipboard:',
+    'link.select': 'Copy this link to the run (it is selected):',
+    'link.label': 'Link to this run',
+    'link.undecodable': 'The input in this link could not be read: it is not percent-encoded UTF-8 text. The program opens without it.',
+    'link.unwritable': 'The input in this link has a character the programs cannot read ({what}). The program opens without it.',
+  },
+  zh: {
+    'link.copy': '复制链接',
+    'link.copied': '这次运行的链接已复制到剪贴板：',
+    'link.select': '请复制这次运行的链接（已选中）：',
+    'link.label': '这次运行的链接',
+    'link.undecodable': '无法读出这个链接里的输入：它不是百分号编码的 UTF-8 文本。程序照常打开，不带输入。',
+    'link.unwritable': '这个链接的输入里有程序读不了的字符（{what}）。程序照常打开，不带输入。',
+  },
+});
+
+// The input that the address gives: { lines } to type, or { problem } (a
+// key of the words above, with its values) when it cannot be typed, or null
+// when the address has none.
+export function linkInput(hash) {
+  const query = hash.replace(/^#/, '').split('?').slice(1).join('?');
+  const field = query.split('&').find((part) => part.startsWith('in='));
+  if (field === undefined) return null;
+  let text;
+  try {
+    text = decodeURIComponent(field.slice(3));
+  } catch {
+    return { problem: ['link.undecodable', {}] };
+  }
+  text = text.replace(/\r\n?/g, '\n');
+  for (const ch of text) {
+    // What a keyboard cannot type into the terminal: control characters
+    // other than the line break, and characters GBK has no bytes for.
+    const control = ch < ' ' && ch !== '\n';
+    if (control || gbkBytes(ch) === null) {
+      const code = `U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+      return { problem: ['link.unwritable', { what: control ? code : `${ch} ${code}` }] };
+    }
+  }
+  const lines = text.split('\n');
+  if (lines.at(-1) === '') lines.pop();
+  return { lines };
+}
+
+// The link that types TEXT into program NAME, on this page's address.
+export function linkFor(name, text) {
+  const base = `${location.origin}${location.pathname}`;
+  const input = text.replace(/\n$/, '');
+  return input === '' ? `${base}#${name}` : `${base}#${name}?in=${encodeURIComponent(input)}`;
+}
+
+export function initLinks(page) {
+  const problem = document.getElementById('link-problem');
+  const share = document.getElementById('share');
+  let waiting = [];     // the link's lines not typed yet
+  let shown = null;     // the problem shown, to be written again in another language
+  let lastLink = null;  // the link of the run that ended last
+
+  function showProblem(found) {
+    shown = found;
+    problem.hidden = found === null;
+    problem.textContent = found === null ? '' : t(...found);
+  }
+
+  page.on('chosen', () => {
+    const input = linkInput(location.hash);
+    waiting = input?.lines ?? [];
+    showProblem(input?.problem ?? null);
+  });
+  // Each run that starts afresh (Run again) is typed into by the person.
+  page.on('started', () => {
+    share.hidden = true;
+    share.replaceChildren();
+  });
+  page.on('waiting', () => {
+    if (waiting.length > 0) page.type(`${waiting.shift()}\r`);
+  });
+  page.on('ended', ({ program, typed }) => {
+    waiting = [];
+    lastLink = linkFor(program.name, typed);
+    share.replaceChildren(copyButton());
+    share.hidden = false;
+  });
+
+  function copyButton() {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'copy-link';
+    button.textContent = t('link.copy');
+    button.addEventListener('click', copy);
+    return button;
+  }
+
+  // Puts the link on the clipboard and shows it; where the browser refuses
+  // the clipboard, shows it selected, to be copied by hand.
+  async function copy() {
+    const link = lastLink;
+    let copied = true;
+    try {
+      await navigator.clipboard.writeText(link);
+    } catch {
+      copied = false;
+    }
+    const note = document.createElement('p');
+    note.className = 'share-note';
+    note.textContent = t(copied ? 'link.copied' : 'link.select');
+    note.dataset.copied = String(copied);
+    const field = document.createElement('input');
+    field.id = 'shared-link';
+    field.type = 'text';
+    field.readOnly = true;
+    field.value = link;
+    field.setAttribute('aria-label', t('link.label'));
+    share.replaceChildren(copyButton(), note, field);
+    if (!copied) field.select();
+  }
+
+  onLanguage(() => {
+    if (shown) showProblem(shown);
+    const button = share.querySelector('#copy-link');
+    if (button) button.textContent = t('link.copy');
+    const note = share.querySelector('.share-note');
+    if (note) note.textContent = t(note.dataset.copied === 'true' ? 'link.copied' : 'link.select');
+    share.querySelector('#shared-link')?.setAttribute('aria-label', t('link.label'));
+  });
+}
