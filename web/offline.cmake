@@ -1,1 +1,39 @@
-# (being written)
+# Kept for use offline, and installable. The web app manifest and its icons
+# (drawn by web/icons.js) go into the site with the page's words about being
+# kept; then, last of all, once every other file is in the site, the service
+# worker: web/service-worker.js writes site/sw.js from web/site/sw.js with the
+# list of the site's files and a key made from their contents. It runs on
+# every build (it takes a moment) and leaves sw.js alone when nothing changed.
+
+set(icons ${SUITE_SITE_DIR}/icon.svg ${SUITE_SITE_DIR}/icon-192.png
+          ${SUITE_SITE_DIR}/icon-512.png ${SUITE_SITE_DIR}/icon-maskable-512.png)
+add_custom_command(OUTPUT ${icons}
+  COMMAND ${SUITE_NODE} ${web}/icons.js ${SUITE_SITE_DIR}
+  DEPENDS ${web}/icons.js
+  COMMENT "Drawing the page's icons" VERBATIM)
+set(installable_files ${web}/site/manifest.webmanifest ${web}/site/offline.css)
+set(installable_outputs ${SUITE_SITE_DIR}/manifest.webmanifest ${SUITE_SITE_DIR}/offline.css)
+add_custom_command(OUTPUT ${installable_outputs}
+  COMMAND ${CMAKE_COMMAND} -E copy ${installable_files} ${SUITE_SITE_DIR}
+  DEPENDS ${installable_files}
+  COMMENT "Putting the web app manifest in the site" VERBATIM)
+add_custom_target(installable DEPENDS ${icons} ${installable_outputs})
+add_dependencies(installable site)
+
+add_custom_target(service_worker ALL
+  COMMAND ${SUITE_NODE} ${web}/service-worker.js ${SUITE_SITE_DIR} ${web}/site/sw.js
+  COMMENT "Listing the site's files for its service worker"
+  VERBATIM)
+add_dependencies(service_worker site installable)
+foreach(prog IN LISTS SUITE_PROGRAMS)
+  if(TARGET ${prog}_page)
+    add_dependencies(service_worker ${prog}_page)
+  endif()
+endforeach()
+# Each program's sources and the roster tool built for the page, when the
+# build has them.
+foreach(target IN ITEMS source_files roster_tool)
+  if(TARGET ${target})
+    add_dependencies(service_worker ${target})
+  endif()
+endforeach()

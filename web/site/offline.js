@@ -1,2 +1,96 @@
-// (being written)
-export function initOffline(page) {}
+// Keeping the page for use offline: registers the service worker (sw.js,
+// written by the build with the list of the site's files) where the browser
+// allows one, that is in a secure context (https, or this machine's own
+// address), and says, in a small line under the page's heading, once the
+// whole site is kept in this browser; and, when a newer build of the site
+// has taken over while the page was open, that reloading shows it. Where
+// no worker is allowed the page works as before, from the network.
+
+import { t, addWords, onLanguage } from './words.js';
+
+addWords({
+  en: {
+    'offline.kept': 'Kept in this browser: the page and its programs work offline too.',
+    'offline.newer': 'A newer version of the page is kept. Reload to use it (the files below are not kept).',
+    'offline.reload': 'Reload',
+  },
+  zh: {
+    'offline.kept': '已保存在本浏览器中：断网时本页和其中的程序照样能用。',
+    'offline.newer': '本页的新版本已保存。重新载入即可使用（下面的文件不会保留）。',
+    'offline.reload': '重新载入',
+  },
+});
+
+let note = null;
+let shown = null;  // 'kept' or 'newer'
+
+function render() {
+  if (!note || !shown) return;
+  note.hidden = false;
+  note.querySelector('.offline-text').textContent = t(`offline.${shown}`);
+  const button = note.querySelector('button');
+  button.textContent = t('offline.reload');
+  button.hidden = shown !== 'newer';
+}
+
+function show(what) {
+  if (!note) {
+    note = document.createElement('p');
+    note.id = 'offline-note';
+    note.className = 'offline-note';
+    const text = document.createElement('span');
+    text.className = 'offline-text';
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.addEventListener('click', () => location.reload());
+    note.append(text, ' ', button);
+    (document.querySelector('.masthead') ?? document.body).append(note);
+  }
+  // The newer version is news; being kept is only a state.
+  if (what === 'newer') note.setAttribute('role', 'status');
+  shown = what;
+  note.dataset.kind = what;
+  render();
+}
+
+// Once WORKER has taken over: the caches of earlier builds are gone then.
+function activated(worker) {
+  return new Promise((resolve) => {
+    if (worker.state === 'activated') resolve();
+    else worker.addEventListener('statechange', () => worker.state === 'activated' && resolve());
+  });
+}
+
+async function keep() {
+  const worker = navigator.serviceWorker;
+  let controlled = Boolean(worker.controller);
+  worker.addEventListener('controllerchange', async () => {
+    // A worker taking over a page it already controlled is a newer build.
+    const what = controlled ? 'newer' : 'kept';
+    controlled = true;
+    if (worker.controller) await activated(worker.controller);
+    if (shown !== 'newer') show(what);
+  });
+  try {
+    await worker.register('sw.js', { updateViaCache: 'none' });
+  } catch (error) {
+    console.warn(`The page is not kept for use offline: ${error.message}`);
+    return;
+  }
+  // An active worker has kept every file (its installation keeps all or
+  // fails); it controls this page once it has taken over.
+  await worker.ready;
+  if (worker.controller) {
+    await activated(worker.controller);
+    if (shown === null) show('kept');
+  }
+}
+
+export function initOffline() {
+  onLanguage(render);
+  if (!window.isSecureContext || !('serviceWorker' in navigator)) return;
+  // After the page's own loads, so that keeping the site does not slow
+  // the first program.
+  if (document.readyState === 'complete') keep();
+  else window.addEventListener('load', () => keep(), { once: true });
+}

@@ -1,0 +1,221 @@
+// The site kept by its service worker, and installable: the build's list of
+// files and its key; the manifest and its icons as Chromium sees them; a
+// newer build replacing the kept copy whole; and, last (the server stops
+// and stays stopped), the page and programs not opened before, run with
+// the network gone and compared with the Linux programs.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import {
+  address, assertEnded, assertSameBytes, desktop, newPage, pageErrors, phone, run, runNative,
+  scratchDir, shotDir, siteDir, siteFiles, stopServer, waitFor, webDir,
+} from './harness.mjs';
+
+const builder = path.join(webDir, 'service-worker.js');
+const template = path.join(webDir, 'site', 'sw.js');
+const { serve } = await import(pathToFileURL(path.join(webDir, 'serve.js')).href);
+const { siteFiles: listSite, siteKey } = await import(pathToFileURL(builder).href);
+
+// The key and the list of files that a written sw.js holds.
+function workerOf(dir) {
+  const text = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  return {
+    key: /^const key = "([0-9a-f]+)";$/m.exec(text)[1],
+    files: JSON.parse(/^const files = (\[[^\]]*\]);$/m.exec(text)[1]),
+  };
+}
+
+// Runs the build's step on DIR as the build does; gives what it printed.
+function build(dir) {
+  const result = spawnSync(process.execPath, [builder, dir, template], { encoding: 'utf8' });
+  assert.equal(result.status, 0, result.stderr);
+  return result.stdout;
+}
+
+test('the build lists every file of the site in sw.js, under a key that changes with any file and only then', () => {
+  // The built site's sw.js is up to date: written after everything else.
+  const built = workerOf(siteDir);
+  const files = listSite(siteDir);
+  assert.deepEqual(built.files, files.map((f) => f.split('/').map(encodeURIComponent).join('/')));
+  assert.equal(built.key, siteKey(siteDir, files));
+  for (const needed of ['index.html', 'boot.js', 'app.js', 'programs.json', 'manifest.webmanifest',
+                        'icon-192.png', 'vendor/xterm.mjs', 'programs/gcdpair.wasm',
+                        'programs/gcdpair.js', 'files/herobook/input.dat']) {
+    assert.ok(built.files.includes(needed), `sw.js keeps ${needed}`);
+  }
+  assert.ok(!built.files.includes('sw.js'));
+
+  // A small site of its own, changed one way at a time.
+  const dir = scratchDir();
+  const put = (file, bytes) => {
+    fs.mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
+    fs.writeFileSync(path.join(dir, file), bytes);
+  };
+  put('index.html', '<!doctype html>\n');
+  put('programs/a.wasm', Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+  put('files/a/my notes 笔记.txt', 'one\n');
+  put('.hidden', 'not the site\'s');
+  assert.match(build(dir), /^wrote .*: key [0-9a-f]+, 3 files$/m);
+  const first = workerOf(dir);
+  assert.deepEqual(first.files, ['files/a/my%20notes%20%E7%AC%94%E8%AE%B0.txt', 'index.html', 'programs/a.wasm']);
+  const firstText = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  assert.match(firstText, /self\.addEventListener\('fetch'/, 'the worker is the template with the list in it');
+
+  // Built again unchanged: the same sw.js, not even written.
+  const stamp = new Date(2000, 0, 1);
+  fs.utimesSync(path.join(dir, 'sw.js'), stamp, stamp);
+  assert.match(build(dir), /^kept /);
+  assert.equal(fs.statSync(path.join(dir, 'sw.js')).mtimeMs, stamp.getTime());
+
+  const changes = [
+    ['one byte of a program', () => put('programs/a.wasm', Buffer.from([0, 0x61, 0x73, 0x6d, 2, 0, 0, 0]))],
+    ['a file added', () => put('tools/extra.js', '')],
+    ['a file renamed, its bytes the same', () => fs.renameSync(path.join(dir, 'tools/extra.js'),
+                                                               path.join(dir, 'tools/other.js'))],
+    ['bytes moved from one file to the next', () => {
+      put('files/a/my notes 笔记.txt', 'one\n<!doc');
+      put('index.html', 'type html>\n');
+    }],
+  ];
+  const keys = new Set([first.key]);
+  for (const [what, change] of changes) {
+    change();
+    assert.match(build(dir), /^wrote /, what);
+    const now = workerOf(dir);
+    assert.ok(!keys.has(now.key), `${what}: a new key`);
+    keys.add(now.key);
+  }
+  assert.ok(workerOf(dir).files.includes('tools/other.js'));
+  assert.ok(!workerOf(dir).files.includes('tools/extra.js'));
+  // Only the contents count, not when the files were written.
+  fs.utimesSync(path.join(dir, 'index.html'), stamp, stamp);
+  assert.match(build(dir), /^kept /);
+});
+
+test('installable: Chromium finds no fault with the manifest, and each icon has the size it states', async () => {
+  const page = await newPage(desktop);
+  await page.goto(`${address}#gcdpair`);
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+
+  const icons = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const parsed = await (await fetch(link.href)).json();
+    return Promise.all(parsed.icons.map((icon) => new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => resolve({ ...icon, width: image.naturalWidth, height: image.naturalHeight });
+      image.onerror = () => resolve({ ...icon, failed: true });
+      image.src = new URL(icon.src, link.href).href;
+    })));
+  });
+  for (const icon of icons) {
+    assert.ok(!icon.failed, `${icon.src} loads`);
+    if (icon.sizes !== 'any') assert.equal(`${icon.width}x${icon.height}`, icon.sizes, icon.src);
+  }
+  const png = (size, purpose) =>
+    icons.some((i) => i.type === 'image/png' && i.sizes === `${size}x${size}` && i.purpose.split(' ').includes(purpose));
+  assert.ok(png(192, 'any') && png(512, 'any') && png(512, 'maskable'), JSON.stringify(icons));
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+// Waits until PAGE is controlled by the site's worker and the page says it
+// is kept; gives the caches the origin holds, with how many files each.
+async function kept(page) {
+  await waitFor(page, 'the worker to control the page', () =>
+    navigator.serviceWorker.controller !== null &&
+      document.getElementById('offline-note')?.dataset.kind === 'kept');
+  return page.evaluate(async () => Promise.all((await caches.keys()).map(async (name) =>
+    ({ name, files: (await (await caches.open(name)).keys()).length }))));
+}
+
+test('a newer build replaces the kept copy whole, and the open page offers to reload', async () => {
+  // A copy of the site of its own, so that a new build of it changes
+  // nothing that other tests serve.
+  const dir = path.join(scratchDir(), 'site');
+  fs.cpSync(siteDir, dir, { recursive: true });
+  const copy = await serve(dir, 0);
+  const origin = `http://127.0.0.1:${copy.address().port}/`;
+  try {
+    const page = await newPage(phone);
+    await page.goto(`${origin}#tensort`);
+    const before = workerOf(dir);
+    assert.deepEqual(await kept(page), [{ name: `console-suite / ${before.key}`, files: before.files.length }]);
+    assert.equal(await page.$eval('#offline-note', (p) => p.innerText),
+                 'Kept in this browser: the page and its programs work offline too.');
+
+    fs.appendFileSync(path.join(dir, 'style.css'), '\n/* the newer build */\n');
+    build(dir);
+    const after = workerOf(dir);
+    assert.notEqual(after.key, before.key);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await waitFor(page, 'the newer build to take over', () =>
+      document.getElementById('offline-note')?.dataset.kind === 'newer');
+    // Only the newer build's cache is left, with the newer style.css in it.
+    const caches = await page.evaluate(async () => Promise.all((await caches.keys()).map(async (name) =>
+      ({ name, style: await (await (await caches.open(name)).match('style.css')).text() }))));
+    assert.equal(caches.length, 1);
+    assert.equal(caches[0].name, `console-suite / ${after.key}`);
+    assert.ok(caches[0].style.endsWith('/* the newer build */\n'));
+
+    const note = () => page.$eval('#offline-note', (p) => ({ text: p.innerText, role: p.getAttribute('role') }));
+    assert.deepEqual(await note(), {
+      text: 'A newer version of the page is kept. Reload to use it (the files below are not kept). Reload',
+      role: 'status' });
+    await page.click('.languages [data-language="zh"]');
+    assert.deepEqual(await note(), {
+      text: '本页的新版本已保存。重新载入即可使用（下面的文件不会保留）。 重新载入', role: 'status' });
+    await page.screenshot({ path: path.join(shotDir, 'offline-newer-phone.png') });
+    await page.click('.languages [data-language="en"]');
+    await Promise.all([page.waitForNavigation(), page.click('#offline-note button')]);
+    await kept(page);
+    assert.deepEqual(pageErrors.get(page), []);
+    await page.close();
+  } finally {
+    copy.closeAllConnections();
+    await new Promise((resolve) => copy.close(resolve));
+  }
+});
+
+test('with the network gone, the page and programs not opened before run from what was kept', async () => {
+  const { key, files } = workerOf(siteDir);
+  const first = await newPage(desktop);
+  await first.goto(`${address}#tensort`);
+  assert.deepEqual(await kept(first), [{ name: `console-suite / ${key}`, files: files.length }]);
+  await first.screenshot({ path: path.join(shotDir, 'offline-kept-desktop.png') });
+
+  await stopServer();
+  await first.reload();
+  await waitFor(first, 'the page, reloaded offline', () =>
+    document.getElementById('program-name').textContent === 'tensort' &&
+      ['waiting', 'ended'].includes(document.documentElement.dataset.state));
+  // Nothing else is answered any more; what was kept keeps its type.
+  const answers = await first.evaluate(async () => {
+    const wasm = await fetch('programs/gcdpair.wasm');
+    const missing = await fetch('not-in-the-site.txt').then((r) => r.status, () => 'no answer');
+    return { type: wasm.headers.get('content-type'), missing };
+  });
+  assert.deepEqual(answers, { type: 'application/wasm', missing: 'no answer' });
+  await first.close();
+
+  // A new tab on a program's link, on a phone: gcdpair, then herobook,
+  // which reads its input.dat from the kept site.
+  const page = await newPage(phone);
+  const gcd = await run(page, 'gcdpair', { lines: ['12 18'] });
+  assertEnded(gcd, 'gcdpair');
+  assertSameBytes(gcd.transcript, runNative('gcdpair', '12 18\n', []).output, 'gcdpair\'s transcript');
+  const hero = await run(page, 'herobook');
+  assertEnded(hero, 'herobook');
+  const native = runNative('herobook', '', siteFiles('herobook'));
+  assertSameBytes(hero.transcript, native.output, 'herobook\'s transcript');
+  assertSameBytes(hero.files.get('output.dat'), native.files.get('output.dat'), 'output.dat');
+  await page.screenshot({ path: path.join(shotDir, 'offline-herobook-phone.png') });
+  await page.close();
+});
