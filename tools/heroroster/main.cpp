@@ -17,6 +17,20 @@
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// On the web page the C library has no GBK: the page that runs the tool
+// hands it the conversion, as its function convertText(toGbk, bytes), which
+// gives the converted bytes or null. Gives the length written to `target`,
+// or -1 on a failure or when `target` is too small.
+EM_JS(int, page_convert,
+      (int to_gbk, const char* source, int source_size, char* target, int target_size), {
+  const done = Module["convertText"](to_gbk !== 0, HEAPU8.slice(source, source + source_size));
+  if (!done || done.length > target_size) return -1;
+  HEAPU8.set(done, target);
+  return done.length;
+});
 #else
 #include <iconv.h>
 #endif
@@ -111,6 +125,15 @@ bool convert(charset from, const std::string& in, std::string& out) {
   out.resize(static_cast<std::size_t>(out_size));
   WideCharToMultiByte(to_page, flags, wide.data(), wide_size, out.data(), out_size, nullptr,
                       lost_at);
+  return true;
+#elif defined(__EMSCRIPTEN__)
+  // A character takes at most three bytes in UTF-8 and two in GBK.
+  std::vector<char> buf(in.size() * 3 + 16);
+  const int size = page_convert(from == charset::utf8 ? 1 : 0, in.data(),
+                                static_cast<int>(in.size()), buf.data(),
+                                static_cast<int>(buf.size()));
+  if (size < 0) return false;
+  out.assign(buf.data(), static_cast<std::size_t>(size));
   return true;
 #else
   iconv_t cd = from == charset::utf8 ? iconv_open("GBK", "UTF-8") : iconv_open("UTF-8", "GBK");
