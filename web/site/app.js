@@ -6,7 +6,7 @@
 import { Terminal } from './vendor/xterm.mjs';
 import { FitAddon } from './vendor/addon-fit.mjs';
 import { gbkBytes } from './gbk.js';
-import { translatePage } from './words.js';
+import { addWords, onLanguage, t, translatePage } from './words.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
 import { initRoster } from './roster.js';
@@ -23,10 +23,14 @@ const page = document.documentElement;
 // Ctrl-D sends what is typed without one, or, on an empty line, ends the
 // input. Lines typed before the program asks for them wait their turn.
 
+// On a phone's narrow screen the terminal's letters are smaller (13 px, still
+// readable), so that more of a line fits on the screen.
+const narrow = matchMedia('(max-width: 30rem)');
+
 const term = new Terminal({
   convertEol: true,
   cursorBlink: true,
-  fontSize: 15,
+  fontSize: narrow.matches ? 13 : 15,
   fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei", "Microsoft YaHei", "PingFang SC", monospace',
   scrollback: 5000,
   screenReaderMode: false,
@@ -194,7 +198,7 @@ function keepFiles(module, name) {
 }
 
 function sizeText(bytes) {
-  return bytes === 1 ? '1 byte' : `${bytes.toLocaleString('en')} bytes`;
+  return bytes === 1 ? t('size.one') : t('size.many', { count: bytes.toLocaleString('en') });
 }
 
 const links = [];
@@ -217,8 +221,8 @@ function showFiles() {
     size.textContent = sizeText(bytes.length);
     const remove = document.createElement('button');
     remove.type = 'button';
-    remove.textContent = 'Remove';
-    remove.setAttribute('aria-label', `Remove ${name}`);
+    remove.textContent = t('remove');
+    remove.setAttribute('aria-label', t('remove.label', { name }));
     remove.addEventListener('click', () => {
       files.delete(name);
       if (run) {
@@ -247,7 +251,7 @@ $('upload').addEventListener('change', async (event) => {
   }
   event.target.value = '';
   showFiles();
-  term.focus();
+  focusInput();
 });
 
 // ---------------------------------------------------------------------------
@@ -263,8 +267,18 @@ function setState(state) {
   page.dataset.state = state;
 }
 
+// The status line; what say() writes there is written anew in another
+// language when the page's language changes.
+let said = null;
+
 function setStatus(text) {
+  said = null;
   $('status').textContent = text;
+}
+
+function say(key, values = {}) {
+  setStatus(t(key, values));
+  said = [key, values];
 }
 
 function interrupt() {
@@ -272,7 +286,7 @@ function interrupt() {
   const name = run.name;
   run.abandoned = true;
   finish(run, null);
-  setStatus(`${name} was stopped.`);
+  say('status.stopped', { name });
 }
 
 function finish(ended, status) {
@@ -292,9 +306,9 @@ function finish(ended, status) {
   if (status !== null) {
     // In a grey that keeps a contrast of 5:1 on the terminal's background.
     const grey = '\x1b[38;2;150;150;150m';
-    term.write(`\r\n${grey}[${ended.name} ended with exit status ${status}]\r\n` +
-               `[press Enter to run it again]\x1b[0m\r\n`);
-    setStatus(`${ended.name} ended with exit status ${status}.`);
+    term.write(`\r\n${grey}${t('screen.ended', { name: ended.name, status })}\r\n` +
+               `${t('screen.again')}\x1b[0m\r\n`);
+    say('status.ended', { name: ended.name, status });
   }
   page.dataset.exitStatus = status === null ? 'stopped' : String(status);
   setState('ended');
@@ -320,7 +334,7 @@ async function start(program) {
   delete page.dataset.exitStatus;
   setState('loading');
   emit('started', program);
-  setStatus(`Loading ${program.name}…`);
+  say('status.loading', { name: program.name });
   const mine = { name: program.name, output: [], typed: [], module: null, abandoned: false, shown: false };
   run = mine;
   const loaded = window.boot.load(program.name);
@@ -330,7 +344,7 @@ async function start(program) {
   } catch (error) {
     if (run === mine) {
       run = null;
-      setStatus(`${program.name} could not be loaded: ${error.message}`);
+      say('status.not-loaded', { name: program.name, error: error.message });
       setState('failed');
     }
     return;
@@ -351,7 +365,7 @@ async function start(program) {
         WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm), (error) => {
           if (run !== mine) return;
           run = null;
-          setStatus(`${program.name} could not be started: ${error.message}`);
+          say('status.not-started', { name: program.name, error: error.message });
           setState('failed');
         });
         return {};
@@ -365,7 +379,7 @@ async function start(program) {
   } catch (error) {
     if (run === mine) {
       run = null;
-      setStatus(`${program.name} could not be started: ${error.message ?? error}`);
+      say('status.not-started', { name: program.name, error: error.message ?? error });
       setState('failed');
     }
     return;
@@ -373,15 +387,15 @@ async function start(program) {
   if (run !== mine) return;
   mine.module = module;
   setState('running');
-  setStatus(`${program.name} is running.`);
-  term.focus();
+  say('status.running', { name: program.name });
+  focusInput();
   let status;
   try {
     status = await module.runProgram();
   } catch (error) {
     if (mine.abandoned) return;
     flushOutput();
-    term.write(`\r\n\x1b[31m[${program.name} stopped: ${error.message ?? error}]\x1b[0m\r\n`);
+    term.write(`\r\n\x1b[31m${t('screen.stopped', { name: program.name, error: error.message ?? error })}\x1b[0m\r\n`);
     status = 'none';
   }
   if (mine.abandoned) return;
@@ -444,6 +458,31 @@ function named() {
   return location.hash.slice(1).split('?')[0];
 }
 
+// The words that name and describe the programs, in the page's language.
+function showProgramWords() {
+  for (const a of document.querySelectorAll('#programs a')) {
+    a.querySelector('.what').textContent = t(`summary.${a.dataset.name}`);
+    a.querySelector('.zh')?.setAttribute('title', t('speaks-chinese.badge'));
+  }
+  term.textarea?.setAttribute('aria-label', t('terminal-input'));
+  if (current) {
+    $('program-summary').textContent =
+      t(`summary.${current.name}`) + (current.lang === 'zh' ? t('speaks-chinese') : '');
+    document.title = t('title.program', { name: current.name });
+  } else {
+    $('program-name').textContent = t('choose');
+    document.title = t('title');
+  }
+}
+
+// Where typing goes: the input line under the terminal where it is shown
+// (on a touch screen), or else the terminal itself.
+function focusInput() {
+  const field = $('input-line').hidden ? null : $('input-line').querySelector('input');
+  if (field) field.focus({ preventScroll: true });
+  else term.focus();
+}
+
 function choose() {
   const name = named();
   const program = programs.find((p) => p.name === name) ?? programs[0];
@@ -453,8 +492,7 @@ function choose() {
     else a.removeAttribute('aria-current');
   }
   $('program-name').textContent = program.name;
-  $('program-summary').textContent = program.summary + (program.lang === 'zh' ? ' (it speaks Chinese)' : '');
-  document.title = `${program.name}: console programs in the browser`;
+  showProgramWords();
   showFiles();
   emit('chosen', program);
   start(program);
@@ -462,15 +500,25 @@ function choose() {
 
 async function main() {
   translatePage();
+  showProgramWords();
+  say('loading');
+  onLanguage(() => {
+    showProgramWords();
+    showFiles();
+    if (said) say(...said);
+  });
   for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine]) init(pageParts);
   term.open($('terminal'));
-  term.textarea?.setAttribute('aria-label', 'Terminal input');
   fit.fit();
+  narrow.addEventListener('change', () => {
+    term.options.fontSize = narrow.matches ? 13 : 15;
+    fit.fit();
+  });
   new ResizeObserver(() => fit.fit()).observe($('terminal'));
   try {
     programs = await window.boot.programs;
   } catch {
-    setStatus('The list of programs could not be loaded.');
+    say('status.no-list');
     return;
   }
   const list = $('programs');
@@ -488,16 +536,17 @@ async function main() {
       zh.className = 'zh';
       zh.textContent = '中文';
       zh.lang = 'zh';
-      zh.title = 'speaks Chinese';
       a.append(zh);
     }
     const what = document.createElement('span');
     what.className = 'what';
-    what.textContent = program.summary;
     a.append(what);
     item.append(a);
     list.append(item);
   }
+  // The English summaries are the list's own; the Chinese ones are words.js's.
+  addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
+  showProgramWords();
   window.addEventListener('hashchange', choose);
   choose();
 }

@@ -52,9 +52,18 @@ export function t(key, values = {}) {
 // Writes the words of the page's HTML (data-words, data-words-label).
 export function translatePage(root = document) {
   document.documentElement.lang = current === 'zh' ? 'zh-CN' : 'en';
+  showChoice();
   for (const element of root.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
   for (const element of root.querySelectorAll('[data-words-label]')) {
     element.setAttribute('aria-label', t(element.dataset.wordsLabel));
+  }
+}
+
+// The language control of the page's masthead: a button for each language
+// (data-language="en" or "zh"), pressed for the page's own.
+function showChoice() {
+  for (const button of document.querySelectorAll('[data-language]')) {
+    button.setAttribute('aria-pressed', String(button.dataset.language === current));
   }
 }
 
@@ -66,6 +75,7 @@ export function onLanguage(callback) {
 // Changes the page's language and remembers the choice.
 export function setLanguage(lang) {
   if (!languages.includes(lang)) return;
+  const changed = lang !== current;
   current = lang;
   try {
     localStorage.setItem(remembered, lang);
@@ -73,5 +83,120 @@ export function setLanguage(lang) {
     // not remembered; the page still changes
   }
   translatePage();
-  for (const callback of listeners) callback(lang);
+  if (changed) for (const callback of listeners) callback(lang);
 }
+
+document.addEventListener('click', (event) => {
+  const button = event.target.closest?.('[data-language]');
+  if (button) setLanguage(button.dataset.language);
+});
+
+
+// ---------------------------------------------------------------------------
+// The words of the page itself (index.html and app.js). The English summary
+// of each program is its line in programs.json; its Chinese one is here.
+
+addWords({
+  en: {
+    title: 'Console programs in the browser',
+    'title.program': '{name}: console programs in the browser',
+    heading: 'Twenty-two console programs',
+    intro: 'Each runs here as it runs in a console: type your answer and press Enter. ' +
+      'Ctrl-D ends the input. Chinese text is shown and typed as the programs read and write it, in GBK.',
+    language: 'Language',
+    programs: 'Programs',
+    choose: 'Choose a program',
+    'other-programs': 'Other programs',
+    loading: 'Loading…',
+    again: 'Run again',
+    transcript: 'Download the output',
+    files: 'Files',
+    'files.about': 'The program\'s working directory, kept in this page until you reload it: ' +
+      'download what you want to keep.',
+    upload: 'Add files to it',
+    'files.caption': 'Files in the working directory',
+    'files.name': 'Name',
+    'files.size': 'Size',
+    'files.actions': 'Actions',
+    'no-files': 'No files yet.',
+    'size.one': '1 byte',
+    'size.many': '{count} bytes',
+    remove: 'Remove',
+    'remove.label': 'Remove {name}',
+    'speaks-chinese': ' (it speaks Chinese)',
+    'speaks-chinese.badge': 'speaks Chinese',
+    'terminal-input': 'Terminal input',
+    'status.loading': 'Loading {name}…',
+    'status.running': '{name} is running.',
+    'status.ended': '{name} ended with exit status {status}.',
+    'status.stopped': '{name} was stopped.',
+    'status.not-loaded': '{name} could not be loaded: {error}',
+    'status.not-started': '{name} could not be started: {error}',
+    'status.no-list': 'The list of programs could not be loaded.',
+    'screen.ended': '[{name} ended with exit status {status}]',
+    'screen.again': '[press Enter to run it again]',
+    'screen.stopped': '[{name} stopped: {error}]',
+  },
+  zh: {
+    title: '浏览器里的控制台程序',
+    'title.program': '{name}：浏览器里的控制台程序',
+    heading: '二十二个控制台程序',
+    intro: '每个程序在这里就像在控制台里一样运行：输入你的回答，再按回车键。' +
+      'Ctrl-D 结束输入。中文按程序读写的方式以 GBK 编码显示和输入。',
+    language: '语言',
+    programs: '程序',
+    choose: '请选择一个程序',
+    'other-programs': '其他程序',
+    loading: '正在加载…',
+    again: '再运行一次',
+    transcript: '下载输出',
+    files: '文件',
+    'files.about': '这是程序的工作目录，在重新加载本页之前一直保存在页面里：想保留的文件请下载。',
+    upload: '添加文件',
+    'files.caption': '工作目录中的文件',
+    'files.name': '文件名',
+    'files.size': '大小',
+    'files.actions': '操作',
+    'no-files': '还没有文件。',
+    'size.one': '1 字节',
+    'size.many': '{count} 字节',
+    remove: '删除',
+    'remove.label': '删除 {name}',
+    'speaks-chinese': '（这个程序说中文）',
+    'speaks-chinese.badge': '说中文',
+    'terminal-input': '终端输入',
+    'status.loading': '正在加载 {name}…',
+    'status.running': '{name} 正在运行。',
+    'status.ended': '{name} 已结束，退出状态为 {status}。',
+    'status.stopped': '{name} 已被中止。',
+    'status.not-loaded': '无法加载 {name}：{error}',
+    'status.not-started': '无法启动 {name}：{error}',
+    'status.no-list': '无法加载程序列表。',
+    'screen.ended': '[{name} 已结束，退出状态为 {status}]',
+    'screen.again': '[按回车键再运行一次]',
+    'screen.stopped': '[{name} 意外停止：{error}]',
+
+    'summary.herobook': '从 input.dat 读入英雄名册：查找、排序、删除、保存',
+    'summary.nodechain': '成绩链表：删除一个、插入一个、查找一个',
+    'summary.intchain': '整数链表，删去其中的偶数',
+    'summary.numkeep': '把输入的整数存入文本文件，再读出来',
+    'summary.copier': '复制一个文本文件并显示出来，副本以 # 结尾',
+    'summary.joiner': '把两个文本文件合并成一个新文件并显示出来',
+    'summary.randsort': '按输入的个数生成随机数，从大到小排序',
+    'summary.tensort': '把十个随机数从小到大排序',
+    'summary.distinct': '删去一个固定数组中重复的值',
+    'summary.primetab': '100 以内的素数，每行十个',
+    'summary.triangle': '八行二项式系数，排成居中的三角形',
+    'summary.binform': '用递归求出输入的数的各位二进制数字',
+    'summary.wordsplit': '把输入的一行句子每行一个单词地打印出来',
+    'summary.subsetchk': '判断输入的一个单词是否出现在另一个单词中',
+    'summary.strcut': '从输入的单词中删去一段字符',
+    'summary.divscan': '用逐个试探的办法求两数的最小公倍数和最大公约数',
+    'summary.gcdpair': '用函数求两数的最大公约数和最小公倍数',
+    'summary.quadroot': '求一元二次方程的实数根',
+    'summary.digitflip': '小于 100000 的数的各位数字，以及倒过来的数',
+    'summary.repsum': '求 a + aa + aaa + … 共 n 项之和',
+    'summary.fowls': '百鸡问题：用一百个钱买一百只鸡',
+    'summary.chartab': '把可打印的 ASCII 字符列成一张表',
+  },
+});
