@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  address, assertEnded, assertSameBytes, desktop, newPage, pageErrors, phone, run, runNative,
+  address, assertEnded, assertSameBytes, countAsks, desktop, launch, newPage, pageErrors, phone, run, runNative,
   scratchDir, shotDir, siteDir, siteFiles, stopServer, waitFor, webDir,
 } from './harness.mjs';
 
@@ -41,7 +41,8 @@ test('the build lists every file of the site in sw.js, under a key that changes 
   const built = workerOf(siteDir);
   const files = listSite(siteDir);
   assert.deepEqual(built.files, files.map((f) => f.split('/').map(encodeURIComponent).join('/')));
-  assert.equal(built.key, siteKey(siteDir, files));
+  assert.equal(built.key, siteKey(siteDir, files),
+               'sw.js was written before the site\'s last change: is it built last, and was the whole build run?');
   for (const needed of ['index.html', 'boot.js', 'app.js', 'programs.json', 'manifest.webmanifest',
                         'icon-192.png', 'vendor/xterm.mjs', 'programs/gcdpair.wasm',
                         'programs/gcdpair.js', 'files/herobook/input.dat']) {
@@ -124,6 +125,29 @@ test('installable: Chromium finds no fault with the manifest, and each icon has 
   assert.ok(png(192, 'any') && png(512, 'any') && png(512, 'maskable'), JSON.stringify(icons));
   assert.deepEqual(pageErrors.get(page), []);
   await page.close();
+});
+
+test('where no worker is allowed (plain http to a name, not this machine), the page works as before', async () => {
+  // The site's address under a name of its own: no secure context.
+  const other = await launch([`--host-resolver-rules=MAP classroom.example ${new URL(address).hostname}`]);
+  try {
+    const page = await other.newPage();
+    await page.evaluateOnNewDocument(countAsks);
+    pageErrors.set(page, []);
+    page.on('pageerror', (error) => pageErrors.get(page).push(error.message));
+    await page.goto(`http://classroom.example:${new URL(address).port}/#tensort`);
+    await waitFor(page, 'tensort to end', () => document.documentElement.dataset.state === 'ended');
+    const shown = await run(page, 'gcdpair', { lines: ['12 18'] });
+    assertEnded(shown, 'gcdpair');
+    assertSameBytes(shown.transcript, runNative('gcdpair', '12 18\n', []).output, 'gcdpair\'s transcript');
+    assert.deepEqual(await page.evaluate(() => ({
+      secure: window.isSecureContext,
+      worker: 'serviceWorker' in navigator,
+      note: document.getElementById('offline-note'),
+    })), { secure: false, worker: false, note: null });
+  } finally {
+    await other.close();
+  }
 });
 
 // Waits until PAGE is controlled by the site's worker and the page says it
