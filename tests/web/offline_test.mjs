@@ -11,8 +11,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  address, assertEnded, assertSameBytes, countAsks, desktop, launch, newPage, pageErrors, phone, run, runNative,
-  scratchDir, shotDir, siteDir, siteFiles, stopServer, waitFor, webDir,
+  address, assertEnded, assertSameBytes, axeScript, countAsks, describe, desktop, launch, newPage,
+  pageErrors, phone, run, runNative, scratchDir, shotDir, siteDir, siteFiles, stopServer, waitFor,
+  webDir,
 } from './harness.mjs';
 
 const builder = path.join(webDir, 'service-worker.js');
@@ -197,6 +198,9 @@ test('a newer build replaces the kept copy whole, and the open page offers to re
     assert.deepEqual(await note(), {
       text: '本页的新版本已保存。重新载入即可使用（下面的文件不会保留）。 重新载入', role: 'status' });
     await page.screenshot({ path: path.join(shotDir, 'offline-newer-phone.png') });
+    await page.addScriptTag({ path: axeScript });
+    const { violations } = await page.evaluate(() => window.axe.run('#offline-note'));
+    assert.deepEqual(violations, [], describe(violations));
     await page.click('.languages [data-language="en"]');
     await Promise.all([page.waitForNavigation(), page.click('#offline-note button')]);
     await kept(page);
