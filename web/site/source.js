@@ -1,2 +1,297 @@
-// (being written)
-export function initSource(page) {}
+// The chosen program's source, under its run: the C++ files its page build
+// is compiled from (sources.json names them, the one with main() first; the
+// build copies them as written to source/NAME/), one at a time behind a tab
+// each, coloured as C++ and numbered. The numbers are drawn by the style
+// sheet from each line's data-line, so selecting and copying the code copies
+// the code alone. The section folds away; that choice holds for every
+// program and is kept in the browser.
+
+import { addWords, onLanguage, t } from './words.js';
+
+addWords({
+  en: {
+    'source.heading': 'Source',
+    'source.intro': 'The C++ files {name} is compiled from, as they are written.',
+    'source.files': 'Files of {name}',
+    'source.region': '{file}, {count} lines',
+    'source.region1': '{file}, 1 line',
+    'source.loading': 'Loading the source…',
+    'source.failed': 'The source of {name} could not be loaded.',
+  },
+  zh: {
+    'source.heading': '源代码',
+    'source.intro': '编译 {name} 所用的 C++ 文件，照原样显示。',
+    'source.files': '{name} 的文件',
+    'source.region': '{file}，共 {count} 行',
+    'source.region1': '{file}，共 1 行',
+    'source.loading': '正在载入源代码…',
+    'source.failed': '无法载入 {name} 的源代码。',
+  },
+});
+
+const remembered = 'console-suite-source-folded';
+const $ = (id) => document.getElementById(id);
+
+function rememberedFold() {
+  try {
+    return localStorage.getItem(remembered) === 'yes';
+  } catch {
+    return false;
+  }
+}
+
+let folded = rememberedFold();
+let shown = null;   // { name, files: [{ file, text, html, lines }], selected } or { name, failed/loading }
+let chosen = 0;     // counts the programs chosen, so that a late answer for an earlier one is dropped
+
+// The list of every program's files, and each file's text, fetched once.
+let listing = null;
+const texts = new Map();
+
+function sourceList() {
+  listing ??= fetch('sources.json').then((response) => {
+    if (!response.ok) throw new Error(`sources.json: ${response.status}`);
+    return response.json();
+  });
+  listing.catch(() => { listing = null; });
+  return listing;
+}
+
+function sourceText(name, file) {
+  const key = `${name}/${file}`;
+  if (!texts.has(key)) {
+    const text = fetch(`source/${encodeURIComponent(name)}/${encodeURIComponent(file)}`).then((response) => {
+      if (!response.ok) throw new Error(`${key}: ${response.status}`);
+      return response.text();
+    });
+    texts.set(key, text);
+    text.catch(() => texts.delete(key));
+  }
+  return texts.get(key);
+}
+
+// The highlighter, loaded when the first source is shown. Without it the
+// code is shown plain.
+let highlighter = null;
+
+function loadHighlighter() {
+  highlighter ??= Promise.all([
+    import('./vendor/highlight/core.min.js'),
+    import('./vendor/highlight/cpp.min.js'),
+  ]).then(([core, cpp]) => {
+    const hljs = core.default;
+    hljs.registerLanguage('cpp', cpp.default);
+    return hljs;
+  }).catch(() => null);
+  return highlighter;
+}
+
+const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#x27;' };
+const escape = (text) => text.replace(/[&<>"']/g, (ch) => escapes[ch]);
+
+// The highlighted HTML (spans around escaped text) cut into lines: each line
+// a span with its number in data-line, holding a span of the line's text and
+// its line break. A span that goes on over a line break (a comment of several lines)
+// is closed at the end of the line and opened again on the next. A last line
+// without a line break is a line too; nothing after the last line break is
+// no line.
+function numbered(html) {
+  const lines = [];
+  const open = [];
+  let line = '';
+  let text = false;  // the current line has text
+  const begin = () => {
+    line = `<span class="line" data-line="${lines.length + 1}"><span class="text">${open.join('')}`;
+    text = false;
+  };
+  begin();
+  for (const [token] of html.matchAll(/<span[^>]*>|<\/span>|[^<]+/g)) {
+    if (token === '</span>') {
+      open.pop();
+      line += token;
+    } else if (token.startsWith('<')) {
+      open.push(token);
+      line += token;
+    } else {
+      token.split('\n').forEach((part, i) => {
+        if (i > 0) {
+          lines.push(`${line}\n${'</span>'.repeat(open.length)}</span></span>`);
+          begin();
+        }
+        if (part !== '') text = true;
+        line += part;
+      });
+    }
+  }
+  if (text) lines.push(`${line}${'</span>'.repeat(open.length)}</span></span>`);
+  return lines;
+}
+
+async function loadFiles(name) {
+  const list = await sourceList();
+  const files = list[name];
+  if (!files) return null;
+  const [hljs, ...contents] = await Promise.all([loadHighlighter(), ...files.map((file) => sourceText(name, file))]);
+  return files.map((file, k) => {
+    const text = contents[k];
+    const html = hljs ? hljs.highlight(text, { language: 'cpp', ignoreIllegals: true }).value : escape(text);
+    const lines = numbered(html);
+    return { file, html: lines.join(''), lines: lines.length };
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The section: a heading that is the fold button, then the files' tabs and
+// the code of the selected one.
+
+let section;
+let toggle;
+let label;
+let body;
+
+function build() {
+  section = $('source');
+  section.setAttribute('aria-labelledby', 'source-heading');
+  const heading = document.createElement('h2');
+  heading.id = 'source-heading';
+  heading.className = 'source-heading';
+  toggle = document.createElement('button');
+  toggle.type = 'button';
+  toggle.id = 'source-toggle';
+  toggle.className = 'source-toggle';
+  toggle.setAttribute('aria-controls', 'source-body');
+  const chevron = document.createElement('span');
+  chevron.className = 'source-chevron';
+  chevron.setAttribute('aria-hidden', 'true');
+  label = document.createElement('span');
+  toggle.append(chevron, label);
+  heading.append(toggle);
+  body = document.createElement('div');
+  body.id = 'source-body';
+  body.className = 'source-body';
+  section.append(heading, body);
+  toggle.addEventListener('click', () => {
+    folded = !folded;
+    try {
+      localStorage.setItem(remembered, folded ? 'yes' : 'no');
+    } catch {
+      // kept for this page only
+    }
+    showFold();
+  });
+  showFold();
+}
+
+function showFold() {
+  toggle.setAttribute('aria-expanded', String(!folded));
+  body.hidden = folded;
+  section.classList.toggle('folded', folded);
+}
+
+function select(k, focus = false) {
+  if (!shown?.files) return;
+  shown.selected = k;
+  const tabs = body.querySelectorAll('[role="tab"]');
+  tabs.forEach((tab, i) => {
+    tab.setAttribute('aria-selected', String(i === k));
+    tab.tabIndex = i === k ? 0 : -1;
+  });
+  if (focus) tabs[k].focus();
+  const { file, html, lines } = shown.files[k];
+  const panel = $('source-panel');
+  panel.dataset.file = file;
+  const code = panel.querySelector('code');
+  code.innerHTML = html;
+  code.style.setProperty('--digits', String(String(lines).length));
+  panel.scrollTo(0, 0);
+  words();
+}
+
+function render() {
+  body.replaceChildren();
+  const intro = document.createElement('p');
+  intro.className = 'source-intro';
+  body.append(intro);
+  if (!shown.files) {
+    intro.setAttribute('role', 'status');
+    words();
+    return;
+  }
+  const tablist = document.createElement('div');
+  tablist.className = 'source-tabs';
+  tablist.setAttribute('role', 'tablist');
+  shown.files.forEach(({ file }, k) => {
+    const tab = document.createElement('button');
+    tab.type = 'button';
+    tab.id = `source-tab-${k}`;
+    tab.className = 'source-tab';
+    tab.setAttribute('role', 'tab');
+    tab.setAttribute('aria-controls', 'source-panel');
+    tab.textContent = file;
+    tab.addEventListener('click', () => select(k));
+    tablist.append(tab);
+  });
+  // The arrow keys, Home and End go from tab to tab.
+  tablist.addEventListener('keydown', (event) => {
+    const count = shown.files.length;
+    const moves = { ArrowRight: shown.selected + 1, ArrowLeft: shown.selected - 1, Home: 0, End: count - 1 };
+    if (!(event.key in moves)) return;
+    event.preventDefault();
+    select((moves[event.key] + count) % count, true);
+  });
+  const panel = document.createElement('div');
+  panel.id = 'source-panel';
+  panel.className = 'source-code';
+  panel.setAttribute('role', 'tabpanel');
+  panel.tabIndex = 0;  // it scrolls, so the keyboard can reach it
+  const pre = document.createElement('pre');
+  const code = document.createElement('code');
+  code.className = 'hljs language-cpp';
+  pre.append(code);
+  panel.append(pre);
+  body.append(tablist, panel);
+  select(shown.selected);
+}
+
+// The words of the section, in the page's language.
+function words() {
+  label.textContent = t('source.heading');
+  if (!shown) return;
+  const intro = body.querySelector('.source-intro');
+  if (!shown.files) {
+    intro.textContent = t(shown.failed ? 'source.failed' : 'source.loading', { name: shown.name });
+    return;
+  }
+  intro.textContent = t('source.intro', { name: shown.name });
+  body.querySelector('[role="tablist"]').setAttribute('aria-label', t('source.files', { name: shown.name }));
+  const { file, lines } = shown.files[shown.selected];
+  $('source-panel').setAttribute('aria-label', t(lines === 1 ? 'source.region1' : 'source.region', { file, count: lines }));
+}
+
+async function show(program) {
+  const mine = ++chosen;
+  shown = { name: program.name, files: null, failed: false };
+  section.hidden = false;
+  render();
+  let files;
+  try {
+    files = await loadFiles(program.name);
+  } catch {
+    files = undefined;
+  }
+  if (mine !== chosen) return;
+  if (files === null) {
+    // A program with no sources in the list: nothing to show.
+    section.hidden = true;
+    shown = null;
+    return;
+  }
+  shown = files ? { name: program.name, files, selected: 0 } : { name: program.name, files: null, failed: true };
+  render();
+}
+
+export function initSource(page) {
+  build();
+  page.on('chosen', show);
+  onLanguage(words);
+}
