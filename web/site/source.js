@@ -113,13 +113,13 @@ function numbered(html) {
       open.push(token);
       line += token;
     } else {
-      token.split('\n').forEach((part, i) => {
+      token.split('\n').forEach((piece, i) => {
         if (i > 0) {
           lines.push(`${line}\n${'</span>'.repeat(open.length)}</span></span>`);
           begin();
         }
-        if (part !== '') text = true;
-        line += part;
+        if (piece !== '') text = true;
+        line += piece;
       });
     }
   }
