@@ -13,8 +13,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, axeScript, countAsks, describe, desktop, gbk, launch, newPage, pageErrors, phone, programs,
-  runNative, shotDir, wait, waitFor,
+  address, assertEnded, axeScript, countAsks, describe, desktop, gbk, launch, newPage, pageErrors, phone, programs,
+  run, runNative, shotDir, wait, waitFor,
 } from './harness.mjs';
 
 let chinese;  // a browser whose preferred languages are Chinese
@@ -256,7 +256,10 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   assert.equal(await page.$eval('#input-line', (form) => form.hidden), false, 'the input line is shown');
   assert.equal(await page.$eval('#input-line label', (label) => label.textContent), 'Input line');
 
-  await page.tap('#input-line-text');
+  // A tap on the terminal puts the focus in the input line.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.tap('#terminal');
+  assert.equal((await field(page)).focused, true, 'a tap on the terminal focuses the input line');
   await page.keyboard.type('12 18');
   await page.screenshot({ path: path.join(shotDir, 'phone-input.png') });
   await page.keyboard.press('Enter');
@@ -295,7 +298,13 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   await ended(page, '[press Enter to run it again]');
   assert.match(await page.$eval('#status', (s) => s.textContent), /^intchain ended with exit status 0\.$/);
   assert.equal(await page.$eval('.input-refused', (p) => p.textContent), '', 'the refusal is gone once sent');
-  assert.deepEqual(pageErrors.get(page), []);
+
+  // Typed on a keyboard joined to the phone, Ctrl-D in the field ends the
+  // input too.
+  const shown = await run(page, 'intchain', { lines: ['4 5'], again: true });
+  assert.equal(shown.ctrlD, 1);
+  assertEnded(shown, 'intchain');
+  assert.match(shown.screen, /\n4 5\n/);
   await page.close();
 });
 

@@ -121,12 +121,34 @@ export function initInputLine(page) {
 
   // Ctrl-D: what is in the field without a line break; on an empty field,
   // the end of the input.
-  end.addEventListener('click', () => {
+  function endInput() {
     refuse();
     if (page.running()) {
       page.type(`${field.value}\x04`);
       field.value = '';
     }
     field.focus({ preventScroll: true });
+  }
+  end.addEventListener('click', endInput);
+
+  // Ctrl-D and Ctrl-C typed in the field (a keyboard joined to the phone or
+  // tablet) do what they do in the terminal.
+  field.addEventListener('keydown', (event) => {
+    if (!event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    const key = event.key.toLowerCase();
+    if (key === 'd') {
+      event.preventDefault();
+      endInput();
+    } else if (key === 'c' && field.selectionStart === field.selectionEnd && page.running()) {
+      event.preventDefault();
+      page.type('\x03');
+      field.value = '';
+    }
+  });
+
+  // A tap on the terminal is a tap on the input line, where the keyboard's
+  // text arrives whole.
+  document.getElementById('terminal').addEventListener('click', () => {
+    if (!form.hidden) field.focus({ preventScroll: true });
   });
 }
