@@ -161,7 +161,7 @@ async function kept(page) {
     ({ name, files: (await (await caches.open(name)).keys()).length }))));
 }
 
-test('a newer build replaces the kept copy whole, and the open page offers to reload', async () => {
+test('a newer build is kept beside the open page\'s, which offers to reload, and then replaces it whole', async () => {
   // A copy of the site of its own, so that a new build of it changes
   // nothing that other tests serve.
   const dir = path.join(scratchDir(), 'site');
@@ -181,14 +181,17 @@ test('a newer build replaces the kept copy whole, and the open page offers to re
     const after = workerOf(dir);
     assert.notEqual(after.key, before.key);
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-    await waitFor(page, 'the newer build to take over', () =>
+    await waitFor(page, 'the newer build to be kept', () =>
       document.getElementById('offline-note')?.dataset.kind === 'newer');
-    // Only the newer build's cache is left, with the newer style.css in it.
-    const caches = await page.evaluate(async () => Promise.all((await caches.keys()).map(async (name) =>
+    // Both builds are kept while the page of the earlier one is open, and
+    // the page goes on getting the earlier build's files: never a mix.
+    const stored = () => page.evaluate(async () => Promise.all((await caches.keys()).map(async (name) =>
       ({ name, style: await (await (await caches.open(name)).match('style.css')).text() }))));
-    assert.equal(caches.length, 1);
-    assert.equal(caches[0].name, `console-suite / ${after.key}`);
-    assert.ok(caches[0].style.endsWith('/* the newer build */\n'));
+    const both = await stored();
+    assert.deepEqual(both.map((cache) => cache.name).sort(),
+                     [`console-suite / ${before.key}`, `console-suite / ${after.key}`].sort());
+    assert.ok(!(await page.evaluate(async () => (await fetch('style.css')).text())).includes('the newer build'),
+              'the open page gets its own build\'s style.css');
 
     const note = () => page.$eval('#offline-note', (p) => ({ text: p.innerText, role: p.getAttribute('role') }));
     assert.deepEqual(await note(), {
@@ -204,6 +207,12 @@ test('a newer build replaces the kept copy whole, and the open page offers to re
     await page.click('.languages [data-language="en"]');
     await Promise.all([page.waitForNavigation(), page.click('#offline-note button')]);
     await kept(page);
+    // Reloaded, the page is the newer build's; only its cache is left.
+    const caches = await stored();
+    assert.equal(caches.length, 1);
+    assert.equal(caches[0].name, `console-suite / ${after.key}`);
+    assert.ok(caches[0].style.endsWith('/* the newer build */\n'));
+    assert.ok((await page.evaluate(async () => (await fetch('style.css')).text())).endsWith('/* the newer build */\n'));
     assert.deepEqual(pageErrors.get(page), []);
     await page.close();
   } finally {

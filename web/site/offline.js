@@ -3,7 +3,7 @@
 // allows one, that is in a secure context (https, or this machine's own
 // address), and says, in a small line under the page's heading, once the
 // whole site is kept in this browser; and, when a newer build of the site
-// has taken over while the page was open, that reloading shows it. Where
+// has been kept while the page was open, that reloading shows it. Where
 // no worker is allowed the page works as before, from the network.
 
 import { t, addWords, onLanguage } from './words.js';
@@ -33,6 +33,17 @@ function render() {
   button.hidden = shown !== 'newer';
 }
 
+let registration = null;
+let reloading = false;
+
+// Reload: a newer build that waits is asked to take over first; the page
+// is loaded again once it has.
+function reload() {
+  reloading = true;
+  if (registration?.waiting) registration.waiting.postMessage('take-over');
+  else location.reload();
+}
+
 function show(what) {
   if (!note) {
     note = document.createElement('p');
@@ -42,7 +53,7 @@ function show(what) {
     text.className = 'offline-text';
     const button = document.createElement('button');
     button.type = 'button';
-    button.addEventListener('click', () => location.reload());
+    button.addEventListener('click', reload);
     note.append(text, ' ', button);
     (document.querySelector('.masthead') ?? document.body).append(note);
   }
@@ -61,22 +72,37 @@ function activated(worker) {
   });
 }
 
+// A newer build, kept whole, waits to take over while this page (of the
+// earlier build) is open: the page says so and offers to reload.
+function watchForNewer() {
+  const waits = () => {
+    if (registration.waiting && navigator.serviceWorker.controller) show('newer');
+  };
+  waits();
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', waits);
+  });
+}
+
 async function keep() {
   const worker = navigator.serviceWorker;
-  let controlled = Boolean(worker.controller);
   worker.addEventListener('controllerchange', async () => {
-    // A worker taking over a page it already controlled is a newer build.
-    const what = controlled ? 'newer' : 'kept';
-    controlled = true;
+    if (reloading) {
+      location.reload();
+      return;
+    }
+    // The first worker takes over the page that registered it.
     if (worker.controller) await activated(worker.controller);
-    if (shown !== 'newer') show(what);
+    if (shown === null) show('kept');
   });
   try {
-    await worker.register('sw.js', { updateViaCache: 'none' });
+    registration = await worker.register('sw.js', { updateViaCache: 'none' });
   } catch (error) {
     console.warn(`The page is not kept for use offline: ${error.message}`);
     return;
   }
+  watchForNewer();
   // An active worker has kept every file (its installation keeps all or
   // fails); it controls this page once it has taken over.
   await worker.ready;

@@ -4,7 +4,10 @@
 // site's sw.js from it with the list of the site's files and a key made from
 // all their contents. Every build that changes a file so changes sw.js: the
 // browser installs the new worker, which keeps the new files in a cache of
-// their own and, once it takes over, deletes the caches of earlier builds.
+// their own. It waits while a page of the earlier build is open, so that
+// such a page goes on getting its own build's files, never a mix of two;
+// it takes over when no such page is left, or when the page asks it to
+// (the page's Reload), and then deletes the caches of earlier builds.
 'use strict';
 
 const key = "__SITE_KEY__";
@@ -24,8 +27,13 @@ self.addEventListener('install', (event) => {
     // All are kept or none: a failed fetch fails the installation, and the
     // worker before this one goes on serving its own copy.
     await cache.addAll(files.map((file) => new Request(new URL(file, scope), { cache: 'reload' })));
-    await self.skipWaiting();
   })());
+});
+
+// The page's Reload: take over now; the page loads itself again from this
+// build's files.
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
