@@ -61,6 +61,9 @@ export function launch(args = []) {
   });
 }
 
+// The switches of a browser whose preferred languages are Chinese.
+export const prefersChinese = ['--accept-lang=zh-CN,zh'];
+
 // Stops serving the site, as a network that is gone does: what the page
 // loads after this must come from what the browser kept.
 export async function stopServer() {
@@ -114,8 +117,10 @@ export function countAsks() {
 
 export const pageErrors = new Map();
 
-export async function newPage(viewport = desktop) {
-  const page = await browser.newPage();
+// A new page of the tests' browser, or of FROM (a browser of launch()), at
+// VIEWPORT; errors in it are kept in pageErrors.
+export async function newPage(viewport = desktop, from = browser) {
+  const page = await from.newPage();
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(countAsks);
   const errors = [];

@@ -13,14 +13,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, assertEnded, axeScript, countAsks, describe, desktop, gbk, launch, newPage, pageErrors, phone, programs,
+  address, assertEnded, axeScript, describe, desktop, gbk, launch, newPage, pageErrors, phone, prefersChinese, programs,
   run, runNative, shotDir, wait, waitFor,
 } from './harness.mjs';
 
 let chinese;  // a browser whose preferred languages are Chinese
 
 before(async () => {
-  chinese = await launch(['--accept-lang=zh-CN,zh', '--lang=zh-CN']);
+  chinese = await launch(prefersChinese);
   fs.mkdirSync(shotDir, { recursive: true });
 });
 
@@ -28,14 +28,8 @@ after(async () => {
   await chinese?.close();
 });
 
-async function chinesePage(viewport = desktop) {
-  const page = await chinese.newPage();
-  await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(countAsks);
-  const errors = [];
-  pageErrors.set(page, errors);
-  page.on('pageerror', (error) => errors.push(error.message));
-  return page;
+function chinesePage(viewport = desktop) {
+  return newPage(viewport, chinese);
 }
 
 const state = (page) => page.evaluate(() => document.documentElement.dataset.state);

@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  address, assertEnded, assertSameBytes, axeScript, countAsks, describe, desktop, launch, newPage,
+  address, assertEnded, assertSameBytes, axeScript, describe, desktop, launch, newPage,
   pageErrors, phone, run, runNative, scratchDir, shotDir, siteDir, siteFiles, stopServer, waitFor,
   webDir,
 } from './harness.mjs';
@@ -132,10 +132,7 @@ test('where no worker is allowed (plain http to a name, not this machine), the p
   // The site's address under a name of its own: no secure context.
   const other = await launch([`--host-resolver-rules=MAP classroom.example ${new URL(address).hostname}`]);
   try {
-    const page = await other.newPage();
-    await page.evaluateOnNewDocument(countAsks);
-    pageErrors.set(page, []);
-    page.on('pageerror', (error) => pageErrors.get(page).push(error.message));
+    const page = await newPage(desktop, other);
     await page.goto(`http://classroom.example:${new URL(address).port}/#tensort`);
     await waitFor(page, 'tensort to end', () => document.documentElement.dataset.state === 'ended');
     const shown = await run(page, 'gcdpair', { lines: ['12 18'] });

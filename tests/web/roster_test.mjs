@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   address, axeScript, describe, desktop, filesToUpload, hostDir, launch, newPage, phone, run, scratchDir, shotDir,
-  siteFiles, assertSameBytes, wait, waitFor,
+  prefersChinese, siteFiles, assertSameBytes, wait, waitFor,
 } from './harness.mjs';
 
 // ---------------------------------------------------------------------------
@@ -277,9 +277,9 @@ test('the cells are labelled for a screen reader, in English and in Chinese', as
 
   // A browser of its own that prefers Chinese: the language is remembered
   // in the browser, and the other tests' pages speak English.
-  const other = await launch(['--accept-lang=zh-CN,zh', '--lang=zh-CN']);
+  const other = await launch(prefersChinese);
   try {
-    const zh = await other.newPage();
+    const zh = await newPage(desktop, other);
     await zh.goto(`${address}#herobook`, { timeout: wait });
     await waitFor(zh, 'the Chinese roster table', () =>
       document.documentElement.lang === 'zh-CN' && document.querySelector('#roster-name-1'));

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, axeScript, describe, desktop, launch, newPage, pageErrors, phone, shotDir, waitFor, webDir,
+  address, axeScript, describe, desktop, launch, newPage, pageErrors, phone, prefersChinese, shotDir, waitFor, webDir,
 } from './harness.mjs';
 
 const top = path.dirname(path.resolve(webDir));
@@ -169,9 +169,9 @@ test('long lines scroll inside the code box; at phone size it is under the termi
 });
 
 test('its words are in the page\'s language, and change with it', async () => {
-  const zhBrowser = await launch(['--accept-lang=zh-CN,zh']);
+  const zhBrowser = await launch(prefersChinese);
   try {
-    const page = await zhBrowser.newPage();
+    const page = await newPage(desktop, zhBrowser);
     await page.goto(`${address}#strcut`);
     await waitFor(page, 'the source of strcut', () => document.querySelector('#source-panel code .line'));
     const words = () => page.evaluate(() => ({
