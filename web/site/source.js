@@ -268,11 +268,17 @@ function words() {
   $('source-panel').setAttribute('aria-label', t(lines === 1 ? 'source.region1' : 'source.region', { file, count: lines }));
 }
 
-async function show(program) {
-  const mine = ++chosen;
+// The section of PROGRAM, its files still to come.
+function announce(program) {
+  ++chosen;
   shown = { name: program.name, files: null, failed: false };
   section.hidden = false;
   render();
+}
+
+// Reads and colours PROGRAM's files, and shows them.
+async function show(program) {
+  const mine = chosen;
   let files;
   try {
     files = await loadFiles(program.name);
@@ -290,8 +296,30 @@ async function show(program) {
   render();
 }
 
+// The source of the program chosen is read and coloured once the program
+// has had its start (it asks for input, or has ended, or half a second has
+// passed), after the terminal has drawn its output: done at once, it would
+// hold up the program's first prompt.
+let waiting = null;  // the program whose source is still to be shown
+let timer = 0;
+
+function showWaiting() {
+  if (!waiting) return;
+  const program = waiting;
+  waiting = null;
+  clearTimeout(timer);
+  requestAnimationFrame(() => setTimeout(() => show(program)));
+}
+
 export function initSource(page) {
   build();
-  page.on('chosen', show);
+  page.on('chosen', (program) => {
+    announce(program);
+    waiting = program;
+    clearTimeout(timer);
+    timer = setTimeout(showWaiting, 500);
+  });
+  page.on('waiting', showWaiting);
+  page.on('ended', showWaiting);
   onLanguage(words);
 }
