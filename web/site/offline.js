@@ -115,8 +115,14 @@ async function keep() {
 export function initOffline() {
   onLanguage(render);
   if (!window.isSecureContext || !('serviceWorker' in navigator)) return;
-  // After the page's own loads, so that keeping the site does not slow
-  // the first program.
-  if (document.readyState === 'complete') keep();
-  else window.addEventListener('load', () => keep(), { once: true });
+  // Keeping the site (the worker fetches every file of it) waits until the
+  // page has loaded and its first program has had two seconds to start, and
+  // then for a quiet moment, so that it slows neither that program nor the
+  // next one chosen.
+  const later = () => setTimeout(() => {
+    if ('requestIdleCallback' in window) requestIdleCallback(() => keep(), { timeout: 2000 });
+    else keep();
+  }, 2000);
+  if (document.readyState === 'complete') later();
+  else window.addEventListener('load', later, { once: true });
 }
