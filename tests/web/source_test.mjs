@@ -1,7 +1,7 @@
 // Each program's source under its run: the files it is compiled from, shown
 // as written in the repository, coloured as C++ and numbered; the section
-// folds away for every program; at phone size it comes under the terminal
-// and nothing scrolls sideways.
+// folds away for every program; it comes under the terminal, beside it on
+// a wide screen, and nothing scrolls sideways.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -134,9 +134,11 @@ test('the source folds away, for every program, and stays folded', async () => {
   await page.close();
 });
 
-test('long lines scroll inside the code box; at phone size it is under the terminal', async () => {
+const wide = { width: 1920, height: 1080 };
+
+test('long lines scroll inside the code box; it is under the terminal, or beside it on a wide screen', async () => {
   // numkeep's numbers.cpp has the longest lines.
-  for (const [viewport, shot] of [[desktop, null], [phone, 'source-phone.png']]) {
+  for (const [viewport, shot] of [[desktop, null], [phone, 'source-phone.png'], [wide, 'source-wide.png']]) {
     const page = await newPage(viewport);
     await open(page, 'numkeep');
     await page.click('#source-tab-1');
@@ -150,19 +152,21 @@ test('long lines scroll inside the code box; at phone size it is under the termi
         boxScrolls: panel.scrollWidth > panel.clientWidth,
         boxInside: panel.getBoundingClientRect().right <= innerWidth,
         under: source.top >= terminal.bottom,
+        beside: source.left >= terminal.right && source.top < terminal.bottom,
       };
     });
     assert.ok(layout.page <= layout.width, `the page is ${layout.page} px wide in a ${layout.width} px window`);
     assert.ok(layout.boxInside, 'the code box is inside the window');
     if (viewport === phone) assert.ok(layout.boxScrolls, 'a long line scrolls inside the code box');
-    assert.ok(layout.under, 'the source comes under the terminal');
+    if (viewport === wide) assert.ok(layout.beside, 'the source stands beside the terminal');
+    else assert.ok(layout.under, 'the source comes under the terminal');
     const findings = await axeFindings(page);
     assert.deepEqual(findings, [], describe(findings));
-    if (shot) {
+    if (shot === 'source-phone.png') {
       // The end of the terminal, and the source under it.
       await page.evaluate(() => scrollTo(0, scrollY + document.getElementById('terminal').getBoundingClientRect().bottom - 160));
-      await page.screenshot({ path: path.join(shotDir, shot) });
     }
+    if (shot) await page.screenshot({ path: path.join(shotDir, shot) });
     assert.deepEqual(pageErrors.get(page), []);
     await page.close();
   }

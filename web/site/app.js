@@ -350,7 +350,6 @@ async function start(program) {
     return;
   }
   if (run !== mine) return;
-  showFiles();  // with the files a program starts with (herobook's roster)
   const files = directory(program.name);
   let module;
   try {
