@@ -18,22 +18,24 @@ add_custom_command(OUTPUT ${installable_outputs}
   DEPENDS ${installable_files}
   COMMENT "Putting the web app manifest in the site" VERBATIM)
 add_custom_target(installable DEPENDS ${icons} ${installable_outputs})
-add_dependencies(installable site)
+add_dependencies(installable page_files)
 
-add_custom_target(service_worker ALL
+# The target `site` is the whole site, ready to be served (./run --web
+# builds it): its service worker comes last, after everything else.
+add_custom_target(site ALL
   COMMAND ${SUITE_NODE} ${web}/service-worker.js ${SUITE_SITE_DIR} ${web}/site/sw.js
   COMMENT "Listing the site's files for its service worker"
   VERBATIM)
-add_dependencies(service_worker site installable)
+add_dependencies(site page_files installable)
 foreach(prog IN LISTS SUITE_PROGRAMS)
   if(TARGET ${prog}_page)
-    add_dependencies(service_worker ${prog}_page)
+    add_dependencies(site ${prog}_page)
   endif()
 endforeach()
 # Each program's sources and the roster tool built for the page, when the
 # build has them.
 foreach(target IN ITEMS source_files roster_tool)
   if(TARGET ${target})
-    add_dependencies(service_worker ${target})
+    add_dependencies(site ${target})
   endif()
 endforeach()

@@ -11,4 +11,3 @@ target_link_options(roster_tool PRIVATE
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=heroroster_tool -sINVOKE_RUN=0
   -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"callMain\"]")
-add_dependencies(site roster_tool)
