@@ -171,7 +171,7 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
     const before = workerOf(dir);
     assert.deepEqual(await kept(page), [{ name: `console-suite / ${before.key}`, files: before.files.length }]);
     assert.equal(await page.$eval('#offline-note', (p) => p.innerText),
-                 'Kept in this browser: the page and its programs work offline too.');
+                 'Kept in this browser: works offline too.');
 
     fs.appendFileSync(path.join(dir, 'style.css'), '\n/* the newer build */\n');
     build(dir);

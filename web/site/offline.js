@@ -10,12 +10,12 @@ import { t, addWords, onLanguage } from './words.js';
 
 addWords({
   en: {
-    'offline.kept': 'Kept in this browser: the page and its programs work offline too.',
+    'offline.kept': 'Kept in this browser: works offline too.',
     'offline.newer': 'A newer version of the page is kept. Reload to use it (the files below are not kept).',
     'offline.reload': 'Reload',
   },
   zh: {
-    'offline.kept': '已保存在本浏览器中：断网时本页和其中的程序照样能用。',
+    'offline.kept': '已保存在本浏览器中，断网也能用。',
     'offline.newer': '本页的新版本已保存。重新载入即可使用（下面的文件不会保留）。',
     'offline.reload': '重新载入',
   },
@@ -44,7 +44,10 @@ function reload() {
   else location.reload();
 }
 
-function show(what) {
+// The note's line, empty until there is something to say: its place is
+// kept from the start, so that the page does not move under a finger when
+// it comes.
+function makeNote() {
   if (!note) {
     note = document.createElement('p');
     note.id = 'offline-note';
@@ -54,9 +57,14 @@ function show(what) {
     const button = document.createElement('button');
     button.type = 'button';
     button.addEventListener('click', reload);
+    button.hidden = true;
     note.append(text, ' ', button);
     (document.querySelector('.masthead') ?? document.body).append(note);
   }
+}
+
+function show(what) {
+  makeNote();
   // The newer version is news; being kept is only a state.
   if (what === 'newer') note.setAttribute('role', 'status');
   shown = what;
@@ -115,6 +123,7 @@ async function keep() {
 export function initOffline() {
   onLanguage(render);
   if (!window.isSecureContext || !('serviceWorker' in navigator)) return;
+  makeNote();
   // Keeping the site (the worker fetches every file of it) waits until the
   // page has loaded and its first program has had two seconds to start, and
   // then for a quiet moment, so that it slows neither that program nor the
