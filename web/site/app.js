@@ -98,16 +98,18 @@ function typed(data) {
     if (ch === '\n' && after === '\r') continue;  // one line break, pasted as CR LF
     if (ch === '\r' || ch === '\n') {
       term.write('\r\n');
-      run.typed.push(line.join('') + '\n');
-      deliver(lineBytes(line.join('') + '\n'));
+      const text = `${line.join('')}\n`;
+      run.typed.push(text);
+      deliver(lineBytes(text));
       line.length = 0;
     } else if (ch === '\x7f' || ch === '\b') {
       erase(1);
     } else if (ch === '\x15') {  // Ctrl-U
       erase(line.length);
     } else if (ch === '\x04') {  // Ctrl-D
-      run.typed.push(line.join(''));
-      deliver(lineBytes(line.join('')));
+      const text = line.join('');
+      run.typed.push(text);
+      deliver(lineBytes(text));
       line.length = 0;
     } else if (ch === '\x03') {  // Ctrl-C
       term.write('^C\r\n');
@@ -425,7 +427,6 @@ const pageParts = {
     listeners.get(event).push(callback);
   },
   current: () => current,
-  programs: () => programs,
   running: () => run !== null,
   // The working directory of program NAME: file name to bytes.
   files: (name) => directory(name),
@@ -439,8 +440,6 @@ const pageParts = {
   },
   // Types TEXT into the terminal, as if from the keyboard ("\r" is Enter).
   type: typed,
-  setStatus,
-  home,
 };
 
 // On a narrow screen the list of programs comes after the terminal.
