@@ -1,6 +1,5 @@
 # Kept for use offline, and installable. The web app manifest and its icons
-# (drawn by web/icons.js) go into the site with the page's words about being
-# kept; then, last of all, once every other file is in the site, the service
+# (drawn by web/icons.js) go into the site; then, last of all, once every other file is in the site, the service
 # worker: web/service-worker.js writes site/sw.js from web/site/sw.js with the
 # list of the site's files and a key made from their contents. It runs on
 # every build (it takes a moment) and leaves sw.js alone when nothing changed.
@@ -11,13 +10,11 @@ add_custom_command(OUTPUT ${icons}
   COMMAND ${SUITE_NODE} ${web}/icons.js ${SUITE_SITE_DIR}
   DEPENDS ${web}/icons.js
   COMMENT "Drawing the page's icons" VERBATIM)
-set(installable_files ${web}/site/manifest.webmanifest ${web}/site/offline.css)
-set(installable_outputs ${SUITE_SITE_DIR}/manifest.webmanifest ${SUITE_SITE_DIR}/offline.css)
-add_custom_command(OUTPUT ${installable_outputs}
-  COMMAND ${CMAKE_COMMAND} -E copy ${installable_files} ${SUITE_SITE_DIR}
-  DEPENDS ${installable_files}
+add_custom_command(OUTPUT ${SUITE_SITE_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${web}/site/manifest.webmanifest ${SUITE_SITE_DIR}
+  DEPENDS ${web}/site/manifest.webmanifest
   COMMENT "Putting the web app manifest in the site" VERBATIM)
-add_custom_target(installable DEPENDS ${icons} ${installable_outputs})
+add_custom_target(installable DEPENDS ${icons} ${SUITE_SITE_DIR}/manifest.webmanifest)
 add_dependencies(installable page_files)
 
 # The target `site` is the whole site, ready to be served (./run --web

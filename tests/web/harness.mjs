@@ -146,6 +146,12 @@ export async function waitFor(page, what, predicate, arg) {
   }
 }
 
+// Waits until the page's state (data-state) is STATE: 'waiting' while the
+// program asks for a line, 'ended' once it has ended; WHAT names it.
+export function waitForState(page, state, what) {
+  return waitFor(page, what, (s) => document.documentElement.dataset.state === s, state);
+}
+
 // Types a line and Enter; "\b" in LINE is the Backspace key.
 export async function typeLine(page, line) {
   for (const [i, part] of line.split('\b').entries()) {
@@ -310,6 +316,33 @@ export function siteFiles(name) {
 
 export const bytesOf = (lines) => Buffer.from(lines.map((line) => `${line}\n`).join(''));
 
+
+// What scrolls sideways, if anything: the widths of the page and of the
+// window, and the elements wider than the window.
+function sideways(page) {
+  return page.evaluate(() => {
+    const width = window.innerWidth;
+    const wide = [...document.querySelectorAll('body *')]
+      .filter((e) => e.getBoundingClientRect().right > width + 0.5 && e.getClientRects().length > 0)
+      .map((e) => `${e.tagName.toLowerCase()}${e.id ? `#${e.id}` : ''}.${e.className}`);
+    return { scrollWidth: document.documentElement.scrollWidth, width, wide: wide.slice(0, 5) };
+  });
+}
+
+export async function assertNoSideways(page, when) {
+  const seen = await sideways(page);
+  assert.ok(seen.scrollWidth <= seen.width, `${when}: the page scrolls sideways: ${JSON.stringify(seen)}`);
+}
+
+// axe-core's violations in PAGE, within CONTEXT (a selector; the whole page
+// by default). axe is added to the page when it is not there yet.
+export async function axeViolations(page, context = null) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: axeScript });
+  return page.evaluate(async (within) => (await window.axe.run(within ?? document)).violations, context);
+}
+
+// Those of VIOLATIONS that are serious or critical.
+export const serious = (violations) => violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
 
 // axe-core's findings, one to a paragraph: the rule, what it asks for and
 // each element that fails it, with why.

@@ -13,8 +13,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, assertEnded, axeScript, describe, desktop, gbk, launch, newPage, pageErrors, phone, prefersChinese, programs,
-  run, runNative, shotDir, wait, waitFor,
+  address, assertEnded, assertNoSideways, axeViolations, describe, desktop, gbk, launch, newPage, pageErrors, phone,
+  prefersChinese, programs, run, runNative, serious, shotDir, wait, waitFor, waitForState,
 } from './harness.mjs';
 
 let chinese;  // a browser whose preferred languages are Chinese
@@ -35,14 +35,20 @@ function chinesePage(viewport = desktop) {
 const state = (page) => page.evaluate(() => document.documentElement.dataset.state);
 const screen = (page) => page.$eval('.xterm-rows', (rows) => rows.innerText);
 
+// Waits for program NAME (not the one before it, which may still be
+// waiting when NAME's link has just been tapped) to ask for a line.
 function asking(page, name) {
-  return waitFor(page, `${name} to ask for a line`, () => document.documentElement.dataset.state === 'waiting');
+  return waitFor(page, `${name} to ask for a line`, (n) =>
+    document.getElementById('program-name').textContent === n && document.documentElement.dataset.state === 'waiting',
+  name);
 }
 
-// Waits for the run to end and its last line (in the page's language) to be
-// drawn.
-async function ended(page, lastLine) {
-  await waitFor(page, 'the run to end', () => document.documentElement.dataset.state === 'ended');
+// Waits for program NAME's run to end and its last line (in the page's
+// language) to be drawn.
+async function ended(page, name, lastLine) {
+  await waitFor(page, `${name} to end`, (n) =>
+    document.getElementById('program-name').textContent === n && document.documentElement.dataset.state === 'ended',
+  name);
   await waitFor(page, `"${lastLine}" on the screen`, (text) =>
     document.querySelector('.xterm-rows').innerText.includes(text), lastLine);
 }
@@ -89,7 +95,7 @@ test('a browser that prefers Chinese gets the page in Chinese, and a program\'s 
   await page.click('#terminal');
   await page.keyboard.type('12 18');
   await page.keyboard.press('Enter');
-  await ended(page, '[按回车键再运行一次]');
+  await ended(page, 'divscan', '[按回车键再运行一次]');
   const shown = await screen(page);
   assert.match(shown, /please input two numbers\n12 18\n这两个数的最小公倍数为36\n这两个数的最大公约数为6\n/);
   assert.match(shown, /\[divscan 已结束，退出状态为 0\]\n\[按回车键再运行一次\]/);
@@ -102,7 +108,7 @@ test('a browser that prefers Chinese gets the page in Chinese, and a program\'s 
 
   // herobook leaves a file: its size and its Remove button in Chinese.
   await page.click('#programs a[data-name="herobook"]');
-  await ended(page, '[按回车键再运行一次]');
+  await ended(page, 'herobook', '[按回车键再运行一次]');
   const row = await page.$eval('#files tbody tr', (tr) => ({
     size: tr.cells[1].textContent, remove: tr.cells[2].textContent,
     label: tr.cells[2].querySelector('button').getAttribute('aria-label'),
@@ -146,7 +152,7 @@ test('the language control switches at once while a program runs, and the choice
   await page.click('#terminal');
   await page.keyboard.type('12 18');
   await page.keyboard.press('Enter');
-  await ended(page, '[按回车键再运行一次]');
+  await ended(page, 'divscan', '[按回车键再运行一次]');
   assert.match(await screen(page), /这两个数的最大公约数为6\n/);
 
   await page.reload({ timeout: wait });
@@ -164,23 +170,6 @@ test('the language control switches at once while a program runs, and the choice
 
 // ---------------------------------------------------------------------------
 // The phone.
-
-// What scrolls sideways, if anything: the widths of the page and of the
-// window, and the elements wider than the window.
-function sideways(page) {
-  return page.evaluate(() => {
-    const width = window.innerWidth;
-    const wide = [...document.querySelectorAll('body *')]
-      .filter((e) => e.getBoundingClientRect().right > width + 0.5 && e.getClientRects().length > 0)
-      .map((e) => `${e.tagName.toLowerCase()}${e.id ? `#${e.id}` : ''}.${e.className}`);
-    return { scrollWidth: document.documentElement.scrollWidth, width, wide: wide.slice(0, 5) };
-  });
-}
-
-async function assertNoSideways(page, when) {
-  const seen = await sideways(page);
-  assert.ok(seen.scrollWidth <= seen.width, `${when}: the page scrolls sideways: ${JSON.stringify(seen)}`);
-}
 
 // The input line's field and what it holds, and whether it has the focus.
 const field = (page) => page.$eval('#input-line-text', (input) => ({
@@ -238,8 +227,7 @@ test('on a phone: nothing scrolls sideways, the terminal fits at a readable size
   }));
   await assertNoSideways(page, 'with the list shown');
   await page.tap('#programs a[data-name="gcdpair"]');
-  await waitFor(page, 'gcdpair to run', () => document.getElementById('program-name').textContent === 'gcdpair' &&
-    document.documentElement.dataset.state === 'waiting');
+  await asking(page, 'gcdpair');
   await page.close();
 });
 
@@ -257,7 +245,7 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   await page.keyboard.type('12 18');
   await page.screenshot({ path: path.join(shotDir, 'phone-input.png') });
   await page.keyboard.press('Enter');
-  await ended(page, '[press Enter to run it again]');
+  await ended(page, 'divscan', '[press Enter to run it again]');
   assert.match(await screen(page), /please input two numbers\n12 18\n这两个数的最小公倍数为36\n这两个数的最大公约数为6\n/);
   assert.deepEqual(await field(page), { value: '', focused: true }, 'the field, emptied, keeps the focus');
   await assertNoSideways(page, 'after divscan ended');
@@ -275,7 +263,7 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   await cdp.send('Input.imeSetComposition', { text: '你好', selectionStart: 2, selectionEnd: 2 });
   await cdp.send('Input.insertText', { text: '你好 世界' });
   await page.tap('#input-line button[type="submit"]');
-  await ended(page, '[press Enter to run it again]');
+  await ended(page, 'wordsplit', '[press Enter to run it again]');
   assert.match(await screen(page), /Please input a sentence:\n你好 世界\n你好\n世界\n/);
 
   // A character GBK has no bytes for is refused, and said so; the rest is
@@ -289,7 +277,7 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   await page.keyboard.press('Enter');
   await waitFor(page, 'intchain to ask again', () => window.asks >= 2);
   await page.tap('#input-line .end-input');
-  await ended(page, '[press Enter to run it again]');
+  await ended(page, 'intchain', '[press Enter to run it again]');
   assert.match(await page.$eval('#status', (s) => s.textContent), /^intchain ended with exit status 0\.$/);
   assert.equal(await page.$eval('.input-refused', (p) => p.textContent), '', 'the refusal is gone once sent');
 
@@ -329,17 +317,15 @@ test('no serious or critical accessibility fault, in either language at either s
       const page = await open(viewport);
       await page.goto(`${address}#divscan`, { timeout: wait });
       await asking(page, 'divscan');
-      await page.addScriptTag({ path: axeScript });
       const check = async (when) => {
-        const violations = await page.evaluate(async () => (await window.axe.run(document)).violations);
-        const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-        if (serious.length > 0) found.push(`${lang}, ${size}, ${when}:\n${describe(serious)}`);
+        const faults = serious(await axeViolations(page));
+        if (faults.length > 0) found.push(`${lang}, ${size}, ${when}:\n${describe(faults)}`);
       };
       await check('while divscan waits for its numbers');
       await page.click('#terminal');
       await page.keyboard.type('12 18');
       await page.keyboard.press('Enter');
-      await waitFor(page, 'divscan to end', () => document.documentElement.dataset.state === 'ended');
+      await waitForState(page, 'ended', 'divscan to end');
       await check('after divscan ended');
       await page.close();
     }

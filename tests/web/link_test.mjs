@@ -8,7 +8,7 @@ import path from 'node:path';
 import { gbkEncode } from '../../web/gbk.js';
 import {
   address, assertEnded, assertSameBytes, browser, newPage, pageErrors, run, runNative, shotDir, typeLine, wait,
-  waitFor,
+  waitFor, waitForState,
 } from './harness.mjs';
 
 // Opens LINK (after the page's address) and waits until the program has
@@ -67,7 +67,7 @@ test('after the link\'s lines the person types on; Copy link gives the link of t
   assert.equal(started.state, 'waiting');
   await page.click('#terminal');
   await typeLine(page, '2');
-  await waitFor(page, 'strcut to end', () => document.documentElement.dataset.state === 'ended');
+  await waitForState(page, 'ended', 'strcut to end');
   await page.click('#copy-link');
   const link = await waitFor(page, 'the link to be shown', () => document.getElementById('shared-link')?.value);
   const expected = `${address}#strcut?in=${encodeURIComponent('abc字defgh\n3\n2')}`;
@@ -99,6 +99,7 @@ test('a link whose input cannot be typed says so in the page, and the program st
     ['broken UTF-8', '#divscan?in=12%E4%BD', /could not be read: it is not percent-encoded UTF-8 text/],
     ['a character GBK lacks', '#wordsplit?in=%F0%9F%98%80', /a character the programs cannot read \(😀 U\+1F600\)/],
     ['a control character', '#wordsplit?in=a%09b', /a character the programs cannot read \(U\+0009\)/],
+    ['Delete, a control character too', '#wordsplit?in=a%7Fb', /a character the programs cannot read \(U\+007F\)/],
   ];
   for (const [what, link, message] of cases) {
     await t.test(what, async () => {

@@ -11,9 +11,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  address, assertEnded, assertSameBytes, axeScript, describe, desktop, launch, newPage,
+  address, assertEnded, assertSameBytes, axeViolations, describe, desktop, launch, newPage,
   pageErrors, phone, run, runNative, scratchDir, shotDir, siteDir, siteFiles, stopServer, waitFor,
-  webDir,
+  waitForState, webDir,
 } from './harness.mjs';
 
 const builder = path.join(webDir, 'service-worker.js');
@@ -134,7 +134,7 @@ test('where no worker is allowed (plain http to a name, not this machine), the p
   try {
     const page = await newPage(desktop, other);
     await page.goto(`http://classroom.example:${new URL(address).port}/#tensort`);
-    await waitFor(page, 'tensort to end', () => document.documentElement.dataset.state === 'ended');
+    await waitForState(page, 'ended', 'tensort to end');
     const shown = await run(page, 'gcdpair', { lines: ['12 18'] });
     assertEnded(shown, 'gcdpair');
     assertSameBytes(shown.transcript, runNative('gcdpair', '12 18\n', []).output, 'gcdpair\'s transcript');
@@ -198,8 +198,7 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
     assert.deepEqual(await note(), {
       text: '本页的新版本已保存。重新载入即可使用（下面的文件不会保留）。 重新载入', role: 'status' });
     await page.screenshot({ path: path.join(shotDir, 'offline-newer-phone.png') });
-    await page.addScriptTag({ path: axeScript });
-    const { violations } = await page.evaluate(() => window.axe.run('#offline-note'));
+    const violations = await axeViolations(page, '#offline-note');
     assert.deepEqual(violations, [], describe(violations));
     await page.click('.languages [data-language="en"]');
     await Promise.all([page.waitForNavigation(), page.click('#offline-note button')]);

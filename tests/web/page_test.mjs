@@ -13,8 +13,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, assertEnded, assertSameBytes, axeScript, bytesOf, describe, desktop, filesToUpload, gbk,
-  newPage, pageErrors, phone, programs, run, runNative, shotDir, siteFiles, wait, waitFor,
+  address, assertEnded, assertSameBytes, axeViolations, bytesOf, describe, desktop, filesToUpload, gbk,
+  newPage, pageErrors, phone, programs, run, runNative, shotDir, siteFiles, wait, waitFor, waitForState,
 } from './harness.mjs';
 
 // ---------------------------------------------------------------------------
@@ -82,7 +82,7 @@ test('divscan: the two numbers typed give both results in Chinese on the screen,
 test('divscan: two lines pasted at once are read in turn, the second kept until it is asked for', async () => {
   const page = await newPage();
   await page.goto(`${address}#divscan`, { timeout: wait });
-  await waitFor(page, 'divscan to ask for its numbers', () => document.documentElement.dataset.state === 'waiting');
+  await waitForState(page, 'waiting', 'divscan to ask for its numbers');
   await page.click('#terminal');
   await page.evaluate(() => {
     const text = new DataTransfer();
@@ -90,7 +90,7 @@ test('divscan: two lines pasted at once are read in turn, the second kept until 
     document.querySelector('.xterm-helper-textarea').dispatchEvent(
       new ClipboardEvent('paste', { clipboardData: text, bubbles: true, cancelable: true }));
   });
-  await waitFor(page, 'divscan to end', () => document.documentElement.dataset.state === 'ended');
+  await waitForState(page, 'ended', 'divscan to end');
   await waitFor(page, 'the end of the run on the screen', () =>
     document.querySelector('.xterm-rows').innerText.includes('[divscan ended'));
   const screen = await page.$eval('.xterm-rows', (rows) => rows.innerText);
@@ -210,8 +210,7 @@ test('at a desktop and a phone size, the page after a run has no accessibility v
       // takes it).
       await page.screenshot({ path: path.join(shotDir, `${name}-${size}.png`) });
       await page.screenshot({ path: path.join(shotDir, `${name}-${size}-full.png`), fullPage: true });
-      await page.addScriptTag({ path: axeScript });
-      const violations = await page.evaluate(async () => (await window.axe.run(document)).violations);
+      const violations = await axeViolations(page);
       if (violations.length > 0) found.push(`${name} at the ${size} size:\n${describe(violations)}`);
       await page.close();
     }

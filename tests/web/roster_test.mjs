@@ -10,8 +10,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, axeScript, describe, desktop, filesToUpload, hostDir, launch, newPage, phone, run, scratchDir, shotDir,
-  prefersChinese, siteFiles, assertSameBytes, wait, waitFor,
+  address, assertNoSideways, assertSameBytes, axeViolations, describe, desktop, filesToUpload, hostDir, launch, newPage,
+  phone, prefersChinese, run, scratchDir, serious, shotDir, siteFiles, wait, waitFor,
 } from './harness.mjs';
 
 // ---------------------------------------------------------------------------
@@ -301,12 +301,9 @@ test('axe finds nothing serious with the tables shown, and the phone does not sc
     // A refused cell, so that its message is checked too.
     await setCell(page, 2, 'qinggong', 'abc');
     await waitFor(page, 'the refused cell', () => document.querySelector('#roster-qinggong-2').getAttribute('aria-invalid'));
-    await page.addScriptTag({ path: axeScript });
-    const violations = await page.evaluate(async () => (await window.axe.run(document)).violations);
-    const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-    if (serious.length > 0) found.push(`at the ${size} size:\n${describe(serious)}`);
-    const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-    assert.ok(sideways <= 0, `the page scrolls sideways by ${sideways} px at the ${size} size`);
+    const faults = serious(await axeViolations(page));
+    if (faults.length > 0) found.push(`at the ${size} size:\n${describe(faults)}`);
+    await assertNoSideways(page, `at the ${size} size`);
     await page.$eval('#roster', (section) => section.scrollIntoView());
     await page.screenshot({ path: path.join(shotDir, `roster-${size}.png`) });
     await page.close();

@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, axeScript, describe, desktop, launch, newPage, pageErrors, phone, prefersChinese, shotDir, waitFor, webDir,
+  address, axeViolations, describe, desktop, launch, newPage, pageErrors, phone, prefersChinese, serious, shotDir, waitFor,
+  webDir,
 } from './harness.mjs';
 
 const top = path.dirname(path.resolve(webDir));
@@ -58,13 +59,6 @@ function shownFile(page) {
   });
 }
 
-async function axeFindings(page) {
-  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: axeScript });
-  const violations = await page.evaluate(async () =>
-    (await window.axe.run({ include: ['#source'] }, { resultTypes: ['violations'] })).violations);
-  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-}
-
 test('every file of a program is shown as written, coloured and numbered', async () => {
   const page = await newPage(desktop);
   // divscan: Chinese literals; herobook and nodechain: several files.
@@ -105,7 +99,7 @@ test('every file of a program is shown as written, coloured and numbered', async
   await page.keyboard.press('End');
   assert.equal((await shownFile(page)).file, 'chain.hpp');
 
-  const findings = await axeFindings(page);
+  const findings = serious(await axeViolations(page, '#source'));
   assert.deepEqual(findings, [], describe(findings));
   await page.screenshot({ path: path.join(shotDir, 'source-desktop.png'), fullPage: true });
   assert.deepEqual(pageErrors.get(page), []);
@@ -160,7 +154,7 @@ test('long lines scroll inside the code box; it is under the terminal, or beside
     if (viewport === phone) assert.ok(layout.boxScrolls, 'a long line scrolls inside the code box');
     if (viewport === wide) assert.ok(layout.beside, 'the source stands beside the terminal');
     else assert.ok(layout.under, 'the source comes under the terminal');
-    const findings = await axeFindings(page);
+    const findings = serious(await axeViolations(page, '#source'));
     assert.deepEqual(findings, [], describe(findings));
     if (shot === 'source-phone.png') {
       // The end of the terminal, and the source under it.

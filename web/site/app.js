@@ -5,7 +5,7 @@
 
 import { Terminal } from './vendor/xterm.mjs';
 import { FitAddon } from './vendor/addon-fit.mjs';
-import { gbkBytes } from './gbk.js';
+import { gbkBytes, gbkEncode } from './gbk.js';
 import { addWords, onLanguage, t, translatePage } from './words.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
@@ -69,10 +69,18 @@ function deliver(bytes) {
   }
 }
 
-function lineBytes(text) {
-  const out = [];
-  for (const ch of text) out.push(...gbkBytes(ch));
-  return Uint8Array.from(out);
+// Whether the terminal takes CH as typed text: a character that is no
+// control character and that GBK can write (the programs read GBK).
+function takes(ch) {
+  return ch >= ' ' && ch !== '\x7f' && gbkBytes(ch) !== null;
+}
+
+// TEXT, typed on the current line, goes to the program (as GBK), and the
+// line starts afresh.
+function send(text) {
+  run.typed.push(text);
+  deliver(gbkEncode(text));
+  line.length = 0;
 }
 
 function erase(count) {
@@ -98,24 +106,18 @@ function typed(data) {
     if (ch === '\n' && after === '\r') continue;  // one line break, pasted as CR LF
     if (ch === '\r' || ch === '\n') {
       term.write('\r\n');
-      const text = `${line.join('')}\n`;
-      run.typed.push(text);
-      deliver(lineBytes(text));
-      line.length = 0;
+      send(`${line.join('')}\n`);
     } else if (ch === '\x7f' || ch === '\b') {
       erase(1);
     } else if (ch === '\x15') {  // Ctrl-U
       erase(line.length);
     } else if (ch === '\x04') {  // Ctrl-D
-      const text = line.join('');
-      run.typed.push(text);
-      deliver(lineBytes(text));
-      line.length = 0;
+      send(line.join(''));
     } else if (ch === '\x03') {  // Ctrl-C
       term.write('^C\r\n');
       interrupt();
       return;
-    } else if (ch >= ' ' && gbkBytes(ch) !== null) {
+    } else if (takes(ch)) {
       line.push(ch);
       term.write(ch);
     }
@@ -429,7 +431,7 @@ const pageParts = {
   current: () => current,
   running: () => run !== null,
   // The working directory of program NAME: file name to bytes.
-  files: (name) => directory(name),
+  files: directory,
   // Puts a file into the chosen program's working directory (and into the
   // running program's, if one runs) and shows the files anew.
   setFile(name, bytes) {
@@ -440,6 +442,8 @@ const pageParts = {
   },
   // Types TEXT into the terminal, as if from the keyboard ("\r" is Enter).
   type: typed,
+  // Whether the terminal takes character CH as typed text.
+  takes,
 };
 
 // On a narrow screen the list of programs comes after the terminal.

@@ -7,20 +7,21 @@
 window.boot = (function () {
   var loads = new Map();
 
-  // The program NAME: a promise of the function that makes an instance of
-  // it, and one of its compiled WebAssembly module. A failed load is
-  // forgotten, so that a later run tries again.
-  function load(name) {
-    if (!loads.has(name)) {
+  // The module at BASE (BASE.js, which defines window[GLOBAL], and
+  // BASE.wasm): a promise of the function that makes an instance of it, and
+  // one of its compiled WebAssembly module. A failed load is forgotten, so
+  // that a later use tries again.
+  function loadModule(base, global) {
+    if (!loads.has(base)) {
       var make = new Promise(function (resolve, reject) {
         var script = document.createElement('script');
-        script.src = 'programs/' + name + '.js';
-        script.onload = function () { resolve(window['program_' + name]); };
-        script.onerror = function () { reject(new Error('programs/' + name + '.js could not be loaded')); };
+        script.src = base + '.js';
+        script.onload = function () { resolve(window[global]); };
+        script.onerror = function () { reject(new Error(base + '.js could not be loaded')); };
         document.head.appendChild(script);
       });
-      var wasm = fetch('programs/' + name + '.wasm').then(function (response) {
-        if (!response.ok) throw new Error('programs/' + name + '.wasm could not be loaded');
+      var wasm = fetch(base + '.wasm').then(function (response) {
+        if (!response.ok) throw new Error(base + '.wasm could not be loaded');
         // A server that does not call it application/wasm gets it compiled
         // from its bytes.
         var copy = response.clone();
@@ -30,17 +31,23 @@ window.boot = (function () {
       });
       var both = { make: make, wasm: wasm };
       Promise.all([make, wasm]).catch(function () {
-        if (loads.get(name) === both) loads.delete(name);
+        if (loads.get(base) === both) loads.delete(base);
       });
-      loads.set(name, both);
+      loads.set(base, both);
     }
-    return loads.get(name);
+    return loads.get(base);
+  }
+
+  // The program NAME.
+  function load(name) {
+    return loadModule('programs/' + name, 'program_' + name);
   }
 
   var named = location.hash.slice(1).split('?')[0];
   if (/^[a-z0-9_]+$/.test(named)) load(named);
   return {
     load: load,
+    loadModule: loadModule,
     programs: fetch('programs.json').then(function (response) {
       if (!response.ok) throw new Error('programs.json could not be loaded');
       return response.json();

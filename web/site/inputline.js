@@ -5,7 +5,6 @@
 // program as if typed into the terminal, Enter and all. With a mouse and a
 // keyboard the line stays hidden and the terminal takes the keys itself.
 
-import { gbkBytes } from './gbk.js';
 import { addWords, onLanguage, t } from './words.js';
 
 addWords({
@@ -28,13 +27,7 @@ addWords({
 // A touch screen as the pointer: a phone or a tablet. (A screen with no
 // pointer at all, and so none that hovers, is not one: a browser driven by
 // a program, say, has a keyboard.)
-const touch = [matchMedia('(pointer: coarse)')];
-
-// The characters of TEXT that the terminal would not take: control
-// characters and those that GBK cannot write.
-function refusedIn(text) {
-  return [...new Set([...text].filter((ch) => ch < ' ' || ch === '\x7f' || gbkBytes(ch) === null))];
-}
+const touch = matchMedia('(pointer: coarse)');
 
 export function initInputLine(page) {
   const form = document.getElementById('input-line');
@@ -73,10 +66,10 @@ export function initInputLine(page) {
   onLanguage(showWords);
 
   function show() {
-    form.hidden = !touch.some((query) => query.matches);
+    form.hidden = !touch.matches;
   }
   show();
-  for (const query of touch) query.addEventListener('change', show);
+  touch.addEventListener('change', show);
 
   // Characters the programs cannot read are taken out as they are typed
   // (once an input method has finished composing them), and named.
@@ -90,7 +83,9 @@ export function initInputLine(page) {
     if (!composing) refuse();
   });
   function refuse() {
-    const found = refusedIn(field.value);
+    // The characters that the terminal would not take: control characters
+    // and those that GBK cannot write.
+    const found = [...new Set([...field.value].filter((ch) => !page.takes(ch)))];
     if (found.length === 0) return;
     const caret = field.selectionStart ?? field.value.length;
     const before = [...field.value.slice(0, caret)].filter((ch) => !found.includes(ch)).join('');

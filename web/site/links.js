@@ -4,7 +4,6 @@
 // the person can go on typing. After a run, "Copy link" gives the link for
 // what was typed into it.
 
-import { gbkBytes } from './gbk.js';
 import { addWords, onLanguage, t } from './words.js';
 
 addWords({
@@ -28,8 +27,9 @@ addWords({
 
 // The input that the address gives: { lines } to type, or { problem } (a
 // key of the words above, with its values) when it cannot be typed, or null
-// when the address has none.
-export function linkInput(hash) {
+// when the address has none. TAKES(ch) tells a character that the terminal
+// takes as typed text.
+function linkInput(hash, takes) {
   const query = hash.replace(/^#/, '').split('?').slice(1).join('?');
   const field = query.split('&').find((part) => part.startsWith('in='));
   if (field === undefined) return null;
@@ -43,9 +43,9 @@ export function linkInput(hash) {
   for (const ch of text) {
     // What a keyboard cannot type into the terminal: control characters
     // other than the line break, and characters GBK has no bytes for.
-    const control = ch < ' ' && ch !== '\n';
-    if (control || gbkBytes(ch) === null) {
+    if (ch !== '\n' && !takes(ch)) {
       const code = `U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+      const control = ch < ' ' || ch === '\x7f';
       return { problem: ['link.unwritable', { what: control ? code : `${ch} ${code}` }] };
     }
   }
@@ -55,7 +55,7 @@ export function linkInput(hash) {
 }
 
 // The link that types TEXT into program NAME, on this page's address.
-export function linkFor(name, text) {
+function linkFor(name, text) {
   const base = `${location.origin}${location.pathname}`;
   const input = text.replace(/\n$/, '');
   return input === '' ? `${base}#${name}` : `${base}#${name}?in=${encodeURIComponent(input)}`;
@@ -75,7 +75,7 @@ export function initLinks(page) {
   }
 
   page.on('chosen', () => {
-    const input = linkInput(location.hash);
+    const input = linkInput(location.hash, page.takes);
     waiting = input?.lines ?? [];
     showProblem(input?.problem ?? null);
   });

@@ -106,38 +106,16 @@ function convertText(toGbk, bytes) {
   try {
     if (toGbk) return gbkEncode(utf8.decode(bytes));
     const text = gbk.decode(bytes);
-    const again = gbkEncode(text);
-    if (!again || again.length !== bytes.length || again.some((b, k) => b !== bytes[k])) return null;
-    return encoder.encode(text);
+    return sameBytes(gbkEncode(text), bytes) ? encoder.encode(text) : null;
   } catch {
     return null;
   }
 }
 
-let loaded = null;  // [make, compiled module], once loaded
-
+// The tool's script and WebAssembly, loaded as the programs are (boot.js).
 function loadTool() {
-  loaded ??= Promise.all([
-    new Promise((resolve, reject) => {
-      if (window.heroroster_tool) {
-        resolve(window.heroroster_tool);
-        return;
-      }
-      const script = document.createElement('script');
-      script.src = 'tools/heroroster.js';
-      script.onload = () => resolve(window.heroroster_tool);
-      script.onerror = () => reject(new Error('tools/heroroster.js could not be loaded'));
-      document.head.append(script);
-    }),
-    fetch('tools/heroroster.wasm').then((response) => {
-      if (!response.ok) throw new Error('tools/heroroster.wasm could not be loaded');
-      const copy = response.clone();
-      return WebAssembly.compileStreaming(response)
-        .catch(async () => WebAssembly.compile(await copy.arrayBuffer()));
-    }),
-  ]);
-  loaded.catch(() => { loaded = null; });  // a later use tries again
-  return loaded;
+  const { make, wasm } = window.boot.loadModule('tools/heroroster', 'heroroster_tool');
+  return Promise.all([make, wasm]);
 }
 
 // Runs the tool with ARGS in a directory holding FILES (name to bytes); gives

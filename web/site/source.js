@@ -6,7 +6,7 @@
 // the code alone. The section folds away; that choice holds for every
 // program and is kept in the browser.
 
-import { addWords, onLanguage, t } from './words.js';
+import { addWords, onLanguage, recall, remember, t } from './words.js';
 
 addWords({
   en: {
@@ -32,15 +32,7 @@ addWords({
 const remembered = 'console-suite-source-folded';
 const $ = (id) => document.getElementById(id);
 
-function rememberedFold() {
-  try {
-    return localStorage.getItem(remembered) === 'yes';
-  } catch {
-    return false;
-  }
-}
-
-let folded = rememberedFold();
+let folded = recall(remembered) === 'yes';
 let shown = null;   // { name, files: [{ file, text, html, lines }], selected } or { name, failed/loading }
 let chosen = 0;     // counts the programs chosen, so that a late answer for an earlier one is dropped
 
@@ -172,11 +164,7 @@ function build() {
   section.append(heading, body);
   toggle.addEventListener('click', () => {
     folded = !folded;
-    try {
-      localStorage.setItem(remembered, folded ? 'yes' : 'no');
-    } catch {
-      // kept for this page only
-    }
+    remember(remembered, folded ? 'yes' : 'no');
     showFold();
   });
   showFold();

@@ -22,13 +22,28 @@ export function addWords(words) {
   }
 }
 
-function preferred() {
+// A choice of the person's kept in the browser under KEY (the language,
+// the source folded), or null; the browser may refuse to keep it, and the
+// choice then holds for this page only.
+export function recall(key) {
   try {
-    const chosen = localStorage.getItem(remembered);
-    if (languages.includes(chosen)) return chosen;
+    return localStorage.getItem(key);
   } catch {
-    // storage may be refused; the browser's languages decide then
+    return null;
   }
+}
+
+export function remember(key, value) {
+  try {
+    localStorage.setItem(key, value);
+  } catch {
+    // not kept
+  }
+}
+
+function preferred() {
+  const chosen = recall(remembered);
+  if (languages.includes(chosen)) return chosen;
   for (const tag of navigator.languages ?? [navigator.language]) {
     const lang = String(tag).toLowerCase().split('-')[0];
     if (languages.includes(lang)) return lang;
@@ -77,11 +92,7 @@ export function setLanguage(lang) {
   if (!languages.includes(lang)) return;
   const changed = lang !== current;
   current = lang;
-  try {
-    localStorage.setItem(remembered, lang);
-  } catch {
-    // not remembered; the page still changes
-  }
+  remember(remembered, lang);
   translatePage();
   if (changed) for (const callback of listeners) callback(lang);
 }
