@@ -96,8 +96,10 @@ std::vector<std::string> launch(const std::string& exe) {
   return {exe};
 }
 
-Result run_command(const std::vector<std::string>& words, const std::string& input,
-                   const std::filesystem::path& cwd, int limit_ms) {
+namespace {
+
+Result run_once(const std::vector<std::string>& words, const std::string& input,
+                const std::filesystem::path& cwd, int limit_ms) {
   std::vector<std::string> argv = launch(words.at(0));
   argv.insert(argv.end(), words.begin() + 1, words.end());
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
@@ -184,6 +186,24 @@ Result run_command(const std::vector<std::string>& words, const std::string& inp
   }
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  return r;
+}
+
+}  // namespace
+
+Result run_command(const std::vector<std::string>& words, const std::string& input,
+                   const std::filesystem::path& cwd, int limit_ms) {
+  Result r = run_once(words, input, cwd, limit_ms);
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  // Now and then Wine's own process fails the C library's check as it ends,
+  // after the program has run ("Inconsistency detected by ld.so", status
+  // 127): Wine's failure, not the program's, so the run is made again.
+  for (int again = 0; again < 2 && r.status == 127 &&
+                      r.err.starts_with("Inconsistency detected by ld.so");
+       ++again) {
+    r = run_once(words, input, cwd, limit_ms);
+  }
+#endif
   return r;
 }
 
