@@ -2,11 +2,14 @@
 // input waits, through Asyncify, for the next line the person enters: the
 // page gives Module.readInput, which returns a promise of that line's bytes
 // (GBK, with its line break), or of no bytes at the end of input (Ctrl-D).
-// A line longer than the read takes is kept for the next read. Every other
-// file is read as usual.
+// A line longer than the read takes is kept for the next read, which is
+// answered from it at once; but not while Asyncify rewinds into the read
+// that waited: that read's answer is the one wakeUp gave, and answering it
+// afresh would leave the rewind unfinished. Every other file is read as
+// usual.
 mergeInto(LibraryManager.library, {
   $terminalInput: { pending: null },
-  fd_read__deps: ['$terminalInput', '$SYSCALLS', '$FS'],
+  fd_read__deps: ['$terminalInput', '$SYSCALLS', '$FS', '$Asyncify'],
   fd_read__sig: 'iiiii',
   fd_read: function (fd, iov, iovcnt, pnum) {
     function give(bytes) {
@@ -23,7 +26,9 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
     if (fd === 0 && Module['readInput']) {
-      if (terminalInput.pending) return give(terminalInput.pending);
+      if (terminalInput.pending && Asyncify.state !== Asyncify.State.Rewinding) {
+        return give(terminalInput.pending);
+      }
       return Asyncify.handleSleep(function (wakeUp) {
         Module['readInput']().then(function (bytes) {
           wakeUp(give(bytes));
