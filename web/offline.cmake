@@ -1,6 +1,6 @@
 # Kept for use offline, and installable. The web app manifest and its icons
 # (drawn by web/icons.js) go into the site; then, last of all, once every other file is in the site, the service
-# worker: web/service-worker.js writes site/sw.js from web/site/sw.js with the
+# worker: web/write-sw.js writes site/sw.js from web/sw-template.js with the
 # list of the site's files and a key made from their contents. It runs on
 # every build (it takes a moment) and leaves sw.js alone when nothing changed.
 
@@ -20,7 +20,7 @@ add_dependencies(installable page_files)
 # The target `site` is the whole site, ready to be served (./run --web
 # builds it): its service worker comes last, after everything else.
 add_custom_target(site ALL
-  COMMAND ${SUITE_NODE} ${web}/service-worker.js ${SUITE_SITE_DIR} ${web}/site/sw.js
+  COMMAND ${SUITE_NODE} ${web}/write-sw.js ${SUITE_SITE_DIR} ${web}/sw-template.js
   COMMENT "Listing the site's files for its service worker"
   VERBATIM)
 add_dependencies(site page_files installable)

@@ -16,8 +16,8 @@ import {
   waitForState, webDir,
 } from './harness.mjs';
 
-const builder = path.join(webDir, 'service-worker.js');
-const template = path.join(webDir, 'site', 'sw.js');
+const builder = path.join(webDir, 'write-sw.js');
+const template = path.join(webDir, 'sw-template.js');
 const { serve } = await import(pathToFileURL(path.join(webDir, 'serve.js')).href);
 const { siteFiles: listSite, siteKey } = await import(pathToFileURL(builder).href);
 

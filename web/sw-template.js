@@ -1,6 +1,6 @@
 // The page's service worker: it keeps every file of the site, as one build
 // made it, so that the page and all its programs work with the network
-// gone. This is the template; the build (web/service-worker.js) writes the
+// gone. This is the template; the build (web/write-sw.js) writes the
 // site's sw.js from it with the list of the site's files and a key made from
 // all their contents. Every build that changes a file so changes sw.js: the
 // browser installs the new worker, which keeps the new files in a cache of

@@ -1,7 +1,7 @@
-// Writes the site's service worker: the template (web/site/sw.js) with the
-// list of every file of the site and a key made from all of them.
+// Writes the site's service worker, sw.js: the template (web/sw-template.js)
+// with the list of every file of the site and a key made from all of them.
 //
-//   node service-worker.js SITE_DIR TEMPLATE
+//   node write-sw.js SITE_DIR TEMPLATE
 //
 // The build runs this last, once everything else is in SITE_DIR. The key is
 // a SHA-256 of every file's name and contents (sw.js itself aside), so any
@@ -83,7 +83,7 @@ export function writeWorker(siteDir, templateFile) {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [siteDir, templateFile] = process.argv.slice(2);
   if (!siteDir || !templateFile || !fs.existsSync(path.join(siteDir, 'index.html'))) {
-    process.stderr.write('usage: node service-worker.js SITE_DIR TEMPLATE   (SITE_DIR holds index.html)\n');
+    process.stderr.write('usage: node write-sw.js SITE_DIR TEMPLATE   (SITE_DIR holds index.html)\n');
     process.exit(2);
   }
   const { key, files, written } = writeWorker(siteDir, templateFile);
