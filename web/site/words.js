@@ -53,10 +53,6 @@ function preferred() {
 
 let current = preferred();
 
-export function language() {
-  return current;
-}
-
 // The text of KEY in the page's language (in English where it has none).
 export function t(key, values = {}) {
   const text = tables[current].get(key) ?? tables.en.get(key);
@@ -65,11 +61,11 @@ export function t(key, values = {}) {
 }
 
 // Writes the words of the page's HTML (data-words, data-words-label).
-export function translatePage(root = document) {
+export function translatePage() {
   document.documentElement.lang = current === 'zh' ? 'zh-CN' : 'en';
   showChoice();
-  for (const element of root.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
-  for (const element of root.querySelectorAll('[data-words-label]')) {
+  for (const element of document.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
+  for (const element of document.querySelectorAll('[data-words-label]')) {
     element.setAttribute('aria-label', t(element.dataset.wordsLabel));
   }
 }
