@@ -1,16 +1,60 @@
-// The first script of the page, run before its modules: it starts fetching
-// the list of programs and the program that the link names (its script and
-// its WebAssembly, compiled as it arrives), so that they load while the
-// terminal does. The page takes them from window.boot.
+// The first script of the page, run before its modules: it reads the
+// address, and starts a worker loading the program that the address names
+// (its script, and its WebAssembly compiled as it arrives) and the list of
+// programs, so that they load while the terminal does. The page takes them
+// from window.boot.
 'use strict';
 
 window.boot = (function () {
+  // What an address's fragment asks for: #NAME, or #NAME?FIELD=VALUE&...
+  // (a worked example's in=TEXT, say). Gives { name, fields }, FIELDS a
+  // Map of the fields' names to their values as written (percent-encoded).
+  function address(hash) {
+    var text = String(hash).replace(/^#/, '');
+    var query = text.indexOf('?');
+    var name = query < 0 ? text : text.slice(0, query);
+    var fields = new Map();
+    if (query >= 0) {
+      text.slice(query + 1).split('&').forEach(function (part) {
+        var equals = part.indexOf('=');
+        var key = equals < 0 ? part : part.slice(0, equals);
+        if (!fields.has(key)) fields.set(key, equals < 0 ? '' : part.slice(equals + 1));
+      });
+    }
+    return { name: name, fields: fields };
+  }
+
+  // A worker for one run of program NAME (program-worker.js), told to load
+  // it at once. What it says before the page listens is kept in MESSAGES.
+  function prepare(name) {
+    var worker = new Worker('program-worker.js');
+    var prepared = { name: name, worker: worker, messages: [] };
+    worker.onmessage = function (event) { prepared.messages.push(event); };
+    worker.postMessage({ type: 'load', name: name });
+    return prepared;
+  }
+
+  var named = address(location.hash).name;
+  var early = /^[a-z0-9_]+$/.test(named) ? prepare(named) : null;
+
+  // A worker for program NAME: the one started for the address, if it is
+  // NAME's and not yet taken, or a new one.
+  function worker(name) {
+    if (early && early.name === name) {
+      var taken = early;
+      early = null;
+      return taken;
+    }
+    return prepare(name);
+  }
+
   var loads = new Map();
 
   // The module at BASE (BASE.js, which defines window[GLOBAL], and
-  // BASE.wasm): a promise of the function that makes an instance of it, and
-  // one of its compiled WebAssembly module. A failed load is forgotten, so
-  // that a later use tries again.
+  // BASE.wasm), for a tool that runs in the page itself: a promise of the
+  // function that makes an instance of it, and one of its compiled
+  // WebAssembly module. A failed load is forgotten, so that a later use
+  // tries again.
   function loadModule(base, global) {
     if (!loads.has(base)) {
       var make = new Promise(function (resolve, reject) {
@@ -38,15 +82,9 @@ window.boot = (function () {
     return loads.get(base);
   }
 
-  // The program NAME.
-  function load(name) {
-    return loadModule('programs/' + name, 'program_' + name);
-  }
-
-  var named = location.hash.slice(1).split('?')[0];
-  if (/^[a-z0-9_]+$/.test(named)) load(named);
   return {
-    load: load,
+    address: address,
+    worker: worker,
     loadModule: loadModule,
     programs: fetch('programs.json').then(function (response) {
       if (!response.ok) throw new Error('programs.json could not be loaded');

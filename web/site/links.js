@@ -30,12 +30,11 @@ addWords({
 // when the address has none. TAKES(ch) tells a character that the terminal
 // takes as typed text.
 function linkInput(hash, takes) {
-  const query = hash.replace(/^#/, '').split('?').slice(1).join('?');
-  const field = query.split('&').find((part) => part.startsWith('in='));
+  const field = window.boot.address(hash).fields.get('in');
   if (field === undefined) return null;
   let text;
   try {
-    text = decodeURIComponent(field.slice(3));
+    text = decodeURIComponent(field);
   } catch {
     return { problem: ['link.undecodable', {}] };
   }
@@ -61,7 +60,7 @@ function linkFor(name, text) {
   return input === '' ? `${base}#${name}` : `${base}#${name}?in=${encodeURIComponent(input)}`;
 }
 
-export function initLinks(page) {
+export function initLinks(parts) {
   const problem = document.getElementById('link-problem');
   const share = document.getElementById('share');
   let waiting = [];     // the link's lines not typed yet
@@ -74,20 +73,20 @@ export function initLinks(page) {
     problem.textContent = found === null ? '' : t(...found);
   }
 
-  page.on('chosen', () => {
-    const input = linkInput(location.hash, page.takes);
+  parts.on('chosen', () => {
+    const input = linkInput(location.hash, parts.takes);
     waiting = input?.lines ?? [];
     showProblem(input?.problem ?? null);
   });
   // Each run that starts afresh (Run again) is typed into by the person.
-  page.on('started', () => {
+  parts.on('started', () => {
     share.hidden = true;
     share.replaceChildren();
   });
-  page.on('waiting', () => {
-    if (waiting.length > 0) page.type(`${waiting.shift()}\r`);
+  parts.on('waiting', () => {
+    if (waiting.length > 0) parts.type(`${waiting.shift()}\r`);
   });
-  page.on('ended', ({ program, typed }) => {
+  parts.on('ended', ({ program, typed }) => {
     waiting = [];
     lastLink = linkFor(program.name, typed);
     share.replaceChildren(copyButton());

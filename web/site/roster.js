@@ -194,7 +194,7 @@ function sameBytes(a, b) {
 // ---------------------------------------------------------------------------
 // The table.
 
-let page = null;
+let parts = null;
 let section = null;
 let rows = [];          // the heroes as input.dat holds them; row.problems: field to { draft, key | text }
 let inputBytes;         // the input.dat the table shows (undefined: none read yet)
@@ -285,7 +285,7 @@ function rowCells(row, i) {
 
 function render() {
   if (!section) return;
-  const herobook = page.current()?.name === 'herobook';
+  const herobook = parts.current()?.name === 'herobook';
   section.hidden = !herobook;
   if (!herobook) return;
   section.querySelector('h2').textContent = t('roster.heading');
@@ -359,7 +359,7 @@ async function save(candidate, edited) {
   rows = candidate;
   inputBytes = made;
   state = 'table';
-  page.setFile(input, made);
+  parts.setFile(input, made);
   announce(rows.length === 1 ? t('roster.saved1') : t('roster.saved', { count: rows.length }));
   return true;
 }
@@ -398,8 +398,8 @@ async function removeRow(row) {
 // removed): the tables show its input.dat and output.dat anew, when those
 // are not the bytes already shown.
 async function filesChanged() {
-  if (page.current()?.name !== 'herobook') return;
-  const files = page.files('herobook');
+  if (parts.current()?.name !== 'herobook') return;
+  const files = parts.files('herobook');
   const inputNow = files.get(input);
   if (!sameBytes(inputNow, inputBytes)) {
     inputBytes = inputNow;
@@ -430,8 +430,8 @@ async function filesChanged() {
   }
 }
 
-export function initRoster(pageParts) {
-  page = pageParts;
+export function initRoster(given) {
+  parts = given;
   section = document.getElementById('roster');
   section.setAttribute('aria-labelledby', 'roster-heading');
   section.append(
@@ -448,11 +448,11 @@ export function initRoster(pageParts) {
       el('table', { className: 'roster-view' }, el('caption'), el('thead'), el('tbody'))));
   section.querySelector('.roster-saved').setAttribute('role', 'status');
   section.querySelector('.roster-add').addEventListener('click', () => queue(addRow));
-  page.on('chosen', () => render());
-  page.on('ended', ({ program }) => {
+  parts.on('chosen', () => render());
+  parts.on('ended', ({ program }) => {
     if (program?.name === 'herobook') ranOnce = true;
   });
-  page.on('files', () => queue(filesChanged));
+  parts.on('files', () => queue(filesChanged));
   onLanguage(() => render());
   render();
 }

@@ -299,15 +299,15 @@ function showWaiting() {
   requestAnimationFrame(() => setTimeout(() => show(program)));
 }
 
-export function initSource(page) {
+export function initSource(parts) {
   build();
-  page.on('chosen', (program) => {
+  parts.on('chosen', (program) => {
     announce(program);
     waiting = program;
     clearTimeout(timer);
     timer = setTimeout(showWaiting, 500);
   });
-  page.on('waiting', showWaiting);
-  page.on('ended', showWaiting);
+  parts.on('waiting', showWaiting);
+  parts.on('ended', showWaiting);
   onLanguage(words);
 }

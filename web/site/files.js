@@ -1,0 +1,109 @@
+// Working directories: each program's files (name to bytes), kept in the
+// page, and the table that shows the chosen program's. A run starts with
+// its program's files in its directory and leaves its directory's files
+// here when it ends (runs.js); the person adds and removes files in the
+// table, and the page's parts write them (setFile).
+
+import { emit } from './parts.js';
+import { t } from './words.js';
+
+const $ = (id) => document.getElementById(id);
+
+const directories = new Map();
+let shown = null;  // the program whose files the table shows
+let changed = () => {};
+
+// The working directory of program NAME: file name to bytes.
+export function directory(name) {
+  if (!directories.has(name)) directories.set(name, new Map());
+  return directories.get(name);
+}
+
+// CALLBACK(name, bytes) hears each change the person makes to the chosen
+// program's files (BYTES null for a file removed), so that a running
+// program's directory can follow.
+export function onChange(callback) {
+  changed = callback;
+}
+
+// The files program PROGRAM starts with (from the site), put in its
+// directory unless it has them already.
+export async function startingFiles(program) {
+  const files = directory(program.name);
+  let added = false;
+  for (const file of program.files ?? []) {
+    if (files.has(file)) continue;
+    const response = await fetch(`files/${program.name}/${encodeURIComponent(file)}`);
+    if (response.ok) {
+      files.set(file, new Uint8Array(await response.arrayBuffer()));
+      added = true;
+    }
+  }
+  if (added) filesChanged(program);
+}
+
+// The files a run of PROGRAM left: FILES, [name, bytes] pairs.
+export function keepFiles(program, files) {
+  directories.set(program.name, new Map(files));
+  filesChanged(program);
+}
+
+// Puts a file into the chosen program's working directory (and into the
+// running program's, if one runs); BYTES null removes it.
+export function setFile(name, bytes) {
+  if (!shown) return;
+  const files = directory(shown.name);
+  if (bytes === null) files.delete(name);
+  else files.set(name, bytes);
+  changed(name, bytes);
+  filesChanged(shown);
+}
+
+function filesChanged(program) {
+  if (program === shown) showFiles(program);
+  emit('files', program);
+}
+
+function sizeText(bytes) {
+  return bytes === 1 ? t('size.one') : t('size.many', { count: bytes.toLocaleString('en') });
+}
+
+const links = [];
+
+// Shows PROGRAM's files in the table (in the page's language).
+export function showFiles(program = shown) {
+  shown = program;
+  for (const url of links.splice(0)) URL.revokeObjectURL(url);
+  const body = $('files').tBodies[0];
+  body.replaceChildren();
+  const files = program ? directory(program.name) : new Map();
+  for (const [name, bytes] of [...files].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
+    const row = body.insertRow();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    links.push(link.href);
+    link.download = name;
+    link.textContent = name;
+    row.insertCell().append(link);
+    const size = row.insertCell();
+    size.className = 'size';
+    size.textContent = sizeText(bytes.length);
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.textContent = t('remove');
+    remove.setAttribute('aria-label', t('remove.label', { name }));
+    remove.addEventListener('click', () => setFile(name, null));
+    row.insertCell().append(remove);
+  }
+  $('files').hidden = files.size === 0;
+  $('no-files').hidden = files.size !== 0;
+}
+
+// The files the person adds with the upload control.
+export function initUpload(afterwards) {
+  $('upload').addEventListener('change', async (event) => {
+    for (const file of event.target.files) setFile(file.name, new Uint8Array(await file.arrayBuffer()));
+    event.target.value = '';
+    afterwards();
+  });
+}

@@ -1,0 +1,180 @@
+// One run of one program, in a Web Worker of its own, so that the page
+// stays free however long the program computes, and can stop it at any
+// moment by ending the worker. The page (runs.js) and this worker speak by
+// messages:
+//
+//   page to worker
+//     { type: 'load', name }        load program NAME (its script, and its
+//                                   WebAssembly compiled as it arrives)
+//     { type: 'run', files }        run it once, in a working directory that
+//                                   holds FILES ([name, bytes] pairs)
+//     { type: 'input', bytes }      the line the program waits for (GBK, with
+//                                   its line break; no bytes: end of input)
+//     { type: 'file', name, bytes, change }
+//                                   a file of the working directory written
+//                                   (bytes) or removed (null) by the person;
+//                                   CHANGE counts these changes
+//   worker to page
+//     { type: 'output', bytes }     what the program wrote (standard output
+//                                   and standard error, as they came)
+//     { type: 'read' }              the program waits for a line
+//     { type: 'ended', status, error, files, change }
+//                                   the run ended: its exit status (null if
+//                                   it stopped on an ERROR), the working
+//                                   directory's files, and the last change of
+//                                   the person's that they hold
+//     { type: 'failed', stage, error }
+//                                   the program could not be loaded (STAGE
+//                                   'load') or started ('start')
+'use strict';
+
+var home = '/work';
+var loaded = null;  // a promise of { make, wasm } once 'load' has come
+
+function load(name) {
+  var base = 'programs/' + name;
+  var wasm = fetch(base + '.wasm').then(function (response) {
+    if (!response.ok) throw new Error(base + '.wasm could not be loaded');
+    // A server that does not call it application/wasm gets it compiled from
+    // its bytes.
+    var copy = response.clone();
+    return WebAssembly.compileStreaming(response).catch(function () {
+      return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  });
+  var make;
+  try {
+    importScripts(base + '.js');
+    make = self['program_' + name];
+    if (typeof make !== 'function') throw new Error(base + '.js defines no program');
+  } catch (error) {
+    wasm.catch(function () {});
+    return Promise.reject(new Error(base + '.js could not be loaded'));
+  }
+  return wasm.then(function (compiled) { return { make: make, wasm: compiled }; });
+}
+
+// Standard output and standard error, kept until they are worth a message:
+// before the program waits for a line, when the run ends, when 64 KiB have
+// gathered, and at a line's end once a twentieth of a second has passed
+// since the last, so that a long computation's lines show as they come.
+var out = new Uint8Array(65536);
+var outLength = 0;
+var lastPost = 0;
+
+function post(message, transfer) {
+  self.postMessage(message, transfer || []);
+}
+
+function flushOutput() {
+  if (outLength === 0) return;
+  var bytes = out.slice(0, outLength);
+  outLength = 0;
+  lastPost = performance.now();
+  post({ type: 'output', bytes: bytes }, [bytes.buffer]);
+}
+
+function output(byte) {
+  out[outLength++] = byte;
+  if (outLength === out.length || (byte === 10 && performance.now() - lastPost > 50)) flushOutput();
+}
+
+// The line the program waits for, and the person's changes to the files.
+var reader = null;
+var change = 0;
+var module = null;   // the running instance, once its directory is made
+var early = [];      // changes that came before that: [name, bytes]
+
+function readInput() {
+  flushOutput();
+  post({ type: 'read' });
+  return new Promise(function (resolve) { reader = resolve; });
+}
+
+function changeFile(name, bytes) {
+  var path = home + '/' + name;
+  try {
+    if (bytes === null) module.FS.unlink(path);
+    else module.FS.writeFile(path, bytes);
+  } catch (error) {
+    // A file the program has already removed, or a name the file system
+    // refuses: the directory stays as the program left it.
+  }
+}
+
+function directoryFiles() {
+  var files = [];
+  for (var entry of module.FS.readdir(home)) {
+    var path = home + '/' + entry;
+    if (module.FS.isFile(module.FS.stat(path).mode)) files.push([entry, module.FS.readFile(path)]);
+  }
+  return files;
+}
+
+function ended(status, error) {
+  flushOutput();
+  var files = [];
+  try {
+    files = directoryFiles();
+  } catch (e) {
+    // a run that stopped before its directory was made
+  }
+  post({ type: 'ended', status: status, error: error, files: files, change: change },
+       files.map(function (file) { return file[1].buffer; }));
+}
+
+function run(files) {
+  loaded.then(function (program) {
+    return program.make({
+      stdout: output,
+      stderr: output,
+      readInput: readInput,
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.warn(text); },
+      locateFile: function (file) { return 'programs/' + file; },
+      instantiateWasm: function (imports, receive) {
+        WebAssembly.instantiate(program.wasm, imports).then(function (instance) {
+          receive(instance, program.wasm);
+        }, function (error) {
+          post({ type: 'failed', stage: 'start', error: error.message });
+        });
+        return {};
+      },
+      preRun: [function (m) {
+        m.FS.mkdir(home);
+        for (var file of files) m.FS.writeFile(home + '/' + file[0], file[1]);
+        m.FS.chdir(home);
+        module = m;
+        for (var each of early.splice(0)) changeFile(each[0], each[1]);
+      }],
+    }).then(function (made) {
+      return made.runProgram().then(function (status) {
+        ended(status, null);
+      }, function (error) {
+        ended(null, String(error && error.message || error));
+      });
+    }, function (error) {
+      post({ type: 'failed', stage: 'start', error: String(error && error.message || error) });
+    });
+  }, function (error) {
+    post({ type: 'failed', stage: 'load', error: error.message });
+  });
+}
+
+self.onmessage = function (event) {
+  var message = event.data;
+  if (message.type === 'load') {
+    loaded = load(message.name);
+    loaded.catch(function () {});  // told when the run is asked for
+  } else if (message.type === 'run') {
+    run(message.files);
+  } else if (message.type === 'input') {
+    var resolve = reader;
+    reader = null;
+    if (resolve) resolve(message.bytes);
+  } else if (message.type === 'file') {
+    change = message.change;
+    if (module) changeFile(message.name, message.bytes);
+    else early.push([message.name, message.bytes]);
+  }
+};
