@@ -1,8 +1,8 @@
 // The first script of the page, run before its modules: it reads the
-// address, and starts a worker loading the program that the address names
-// (its script, and its WebAssembly compiled as it arrives) and the list of
-// programs, so that they load while the terminal does. The page takes them
-// from window.boot.
+// address, loads the list of programs, and starts a worker loading and
+// running the program that the address names (its script, and its
+// WebAssembly compiled as it arrives), so that it runs while the terminal
+// loads. The page takes them from window.boot.
 'use strict';
 
 window.boot = (function () {
@@ -28,23 +28,41 @@ window.boot = (function () {
   // it at once. What it says before the page listens is kept in MESSAGES.
   function prepare(name) {
     var worker = new Worker('program-worker.js');
-    var prepared = { name: name, worker: worker, messages: [] };
+    var prepared = { name: name, worker: worker, messages: [], started: false };
     worker.onmessage = function (event) { prepared.messages.push(event); };
     worker.postMessage({ type: 'load', name: name });
     return prepared;
   }
 
+  var programs = fetch('programs.json').then(function (response) {
+    if (!response.ok) throw new Error('programs.json could not be loaded');
+    return response.json();
+  });
+
+  // The program that the address names starts running at once, with its
+  // starting files, before the page can show it: what it prints waits in
+  // its worker's messages, so that the first prompt shows as soon as the
+  // terminal does. (STARTED says the run was asked for.)
   var named = address(location.hash).name;
-  var early = /^[a-z0-9_]+$/.test(named) ? prepare(named) : null;
+  var early = null;
+  if (/^[a-z0-9_]+$/.test(named)) {
+    early = prepare(named);
+    programs.then(function (list) {
+      var program = list.find(function (p) { return p.name === named; });
+      if (!program || !early || early.name !== named || early.started) return;
+      early.started = true;
+      early.worker.postMessage({ type: 'run', starting: program.files || [] });
+    }, function () {});
+  }
 
   // A worker for program NAME: the one started for the address, if it is
-  // NAME's and not yet taken, or a new one.
+  // NAME's and not yet taken, or a new one. (The address's worker is let go
+  // once another program is asked for.)
   function worker(name) {
-    if (early && early.name === name) {
-      var taken = early;
-      early = null;
-      return taken;
-    }
+    var taken = early;
+    early = null;
+    if (taken && taken.name === name) return taken;
+    if (taken) taken.worker.terminate();
     return prepare(name);
   }
 
@@ -86,9 +104,6 @@ window.boot = (function () {
     address: address,
     worker: worker,
     loadModule: loadModule,
-    programs: fetch('programs.json').then(function (response) {
-      if (!response.ok) throw new Error('programs.json could not be loaded');
-      return response.json();
-    }),
+    programs: programs,
   };
 })();

@@ -8,6 +8,11 @@
 //                                   WebAssembly compiled as it arrives)
 //     { type: 'run', files }        run it once, in a working directory that
 //                                   holds FILES ([name, bytes] pairs)
+//     { type: 'run', starting }     the same with the program's starting
+//                                   files, STARTING their names, fetched
+//                                   here from the site (files/NAME/...): the
+//                                   run of a program's link, started before
+//                                   the page is ready for it
 //     { type: 'input', bytes }      the line the program waits for (GBK, with
 //                                   its line break; no bytes: end of input)
 //     { type: 'file', name, bytes, change }
@@ -31,7 +36,10 @@
 var home = '/work';
 var loaded = null;  // a promise of { make, wasm } once 'load' has come
 
+var programName = '';
+
 function load(name) {
+  programName = name;
   var base = 'programs/' + name;
   var wasm = fetch(base + '.wasm').then(function (response) {
     if (!response.ok) throw new Error(base + '.wasm could not be loaded');
@@ -123,6 +131,16 @@ function ended(status, error) {
        files.map(function (file) { return file[1].buffer; }));
 }
 
+// The starting files NAMES of the program, as the site serves them.
+function startingFiles(names) {
+  return Promise.all(names.map(function (name) {
+    return fetch('files/' + programName + '/' + encodeURIComponent(name)).then(function (response) {
+      if (!response.ok) throw new Error(name + ' could not be loaded');
+      return response.arrayBuffer();
+    }).then(function (bytes) { return [name, new Uint8Array(bytes)]; });
+  }));
+}
+
 function run(files) {
   loaded.then(function (program) {
     return program.make({
@@ -166,6 +184,10 @@ self.onmessage = function (event) {
   if (message.type === 'load') {
     loaded = load(message.name);
     loaded.catch(function () {});  // told when the run is asked for
+  } else if (message.type === 'run' && message.starting) {
+    startingFiles(message.starting).then(run, function (error) {
+      post({ type: 'failed', stage: 'load', error: error.message });
+    });
   } else if (message.type === 'run') {
     run(message.files);
   } else if (message.type === 'input') {

@@ -242,7 +242,10 @@ export async function start(program) {
     return;
   }
   if (run !== mine) return;
+  // What the worker has said so far is heard first. One that boot.js
+  // started for the page's address runs already, with the program's
+  // starting files.
   mine.worker.onmessage = heard;
   for (const event of prepared.messages.splice(0)) heard(event);
-  mine.worker.postMessage({ type: 'run', files: [...directory(program.name)] });
+  if (!prepared.started) mine.worker.postMessage({ type: 'run', files: [...directory(program.name)] });
 }
