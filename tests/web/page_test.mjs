@@ -123,6 +123,16 @@ test('wordsplit: Chinese words typed come back one to a line; Backspace takes ba
   await page.close();
 });
 
+test('wordsplit: Backspace goes back as many columns as the terminal drew: none of a wide character is left', async () => {
+  const page = await newPage();
+  // ﹐ (U+FE50, a small form variant) and 你 are drawn two columns wide,
+  // a and ° one; each is typed twice, one taken back, then x typed after it.
+  const shown = await run(page, 'wordsplit', { lines: ['a﹐﹐\bx 你你\bx °°\bx'] });
+  assert.match(shown.screen, /Please input a sentence:\na﹐x 你x °x\n/);
+  assert.equal(gbk.decode(shown.transcript), 'Please input a sentence:\na﹐x\n你x\n°x\n');
+  await page.close();
+});
+
 test('intchain: Ctrl-D on an empty line ends the input, as the end of a file does', async () => {
   const page = await newPage();
   const shown = await run(page, 'intchain', { lines: ['1 2 3'] });
