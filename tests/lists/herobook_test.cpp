@@ -318,7 +318,6 @@ TEST(Herobook, ReadAndWriteErrorsAreTold) {
 TEST(Herobook, RunningOutOfMemoryEndsWithAMessage) {
   SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   SKIP_FOR_WINDOWS_PROGRAMS("no memory cap for a program run under Wine");
-  SKIP_FOR_WASM_PROGRAMS("a WebAssembly program's memory is capped when it is built (2 GiB), not for one run");
   std::string many;
   const std::string one = rec("Wu", 0, 30, 40);
   for (int i = 0; i < 400000; ++i) many += one;

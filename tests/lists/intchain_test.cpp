@@ -113,7 +113,6 @@ TEST(Intchain, WordsThatAreNotWholeNumbersAreSkippedByName) {
 TEST(Intchain, RunningOutOfMemoryEndsWithAMessage) {
   SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
   SKIP_FOR_WINDOWS_PROGRAMS("no memory cap for a program run under Wine");
-  SKIP_FOR_WASM_PROGRAMS("a WebAssembly program's memory is capped when it is built (2 GiB), not for one run");
   std::string many;
   for (int i = 0; i < 3000000; ++i) many += "1 ";
   suite::Scratch dir;

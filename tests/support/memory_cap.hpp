@@ -2,12 +2,18 @@
 // allocation fails. Without AddressSanitizer the cap is on the address space
 // (ulimit -v). AddressSanitizer needs far more address space than any such
 // cap, so under it the cap is on the size of one allocation instead: a test
-// that depends on many small allocations failing skips there.
+// that depends on many small allocations failing skips there. node, too,
+// needs far more than any cap: a WebAssembly program's own memory is capped
+// instead, by the environment variable SUITE_WASM_MEMORY_MB
+// (web/emscripten/memory_cap.js). That memory starts at 16 MiB, of which
+// 5 MiB is the stack, so a cap below 16 MiB keeps the program at that size,
+// with about 11 MB for its allocations.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner.hpp"
 
@@ -23,22 +29,17 @@ namespace suite {
 // checks, as run() does, status 0, no time-out and an empty standard error.
 inline Result run_capped(const std::string& exe, const std::string& input, const Scratch& dir,
                          int megabytes) {
+  const std::string cap = std::to_string(megabytes);
 #if defined(SUITE_WASM_PROGRAMS)
-  // A WebAssembly program's memory is capped when it is built, at 2 GiB: a
-  // cap of 1 GiB or more stands for that one. node itself needs far more
-  // address space than any cap.
-  if (megabytes < 1024) {
-    ADD_FAILURE() << "a WebAssembly program has no memory cap below 2 GiB; skip the test";
-    return {};
-  }
-  return run(exe, input, dir);
-#endif
+  std::vector<std::string> words = {"/bin/sh", "-c", "SUITE_WASM_MEMORY_MB=$0 exec \"$@\"", cap};
+  for (const std::string& word : launch(exe)) words.push_back(word);
+  Result r = run_command(words, input, dir.path());
+#else
   if (launch(exe).size() > 1) {
     // Wine itself needs far more memory than these caps.
     ADD_FAILURE() << "a Windows program cannot run under a memory cap; skip the test";
     return {};
   }
-  const std::string cap = std::to_string(megabytes);
 #if defined(__SANITIZE_ADDRESS__)
   Result r = run_command({"/bin/sh", "-c",
                           "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:"
@@ -52,6 +53,7 @@ inline Result run_capped(const std::string& exe, const std::string& input, const
 #else
   Result r = run_command({"/bin/sh", "-c", "ulimit -v $(($1 * 1024)) && exec \"$0\"", exe, cap},
                          input, dir.path());
+#endif
 #endif
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0);
