@@ -48,16 +48,22 @@ export let scratch;  // a temporary directory for files, native runs and the bro
 
 // A headless Chromium with a profile of its own; ARGS are further switches
 // (--accept-lang=zh-CN,zh, say). The browser of the tests is started with
-// none; a test that needs another starts it with this and closes it.
+// none; a test that needs another starts it with this and closes it. Its
+// languages are English, whatever the machine's, unless ARGS give others:
+// the tests read the page's English words.
 let profiles = 0;
+const english = ['--lang=en-US', '--accept-lang=en-US,en'];
+const switchOf = (arg) => arg.split('=')[0];
 export function launch(args = []) {
+  const given = new Set(args.map(switchOf));
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     timeout: wait,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           `--user-data-dir=${path.join(scratch, `profile-${++profiles}`)}`, ...args],
+           `--user-data-dir=${path.join(scratch, `profile-${++profiles}`)}`,
+           ...english.filter((arg) => !given.has(switchOf(arg))), ...args],
   });
 }
 
