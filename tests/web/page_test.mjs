@@ -133,6 +133,29 @@ test('wordsplit: Backspace goes back as many columns as the terminal drew: none 
   await page.close();
 });
 
+test('herobook: out of memory (memory=12 in the address, 12 MiB) it says so, as on Linux, and writes no output.dat; the table refuses so large a roster', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#herobook?memory=12`, { timeout: wait });
+  await waitForState(page, 'ended', 'herobook to end with the sample roster');
+  // 400,000 heroes of 32 bytes: more nodes than 12 MiB can hold.
+  const hero = Buffer.alloc(32);
+  hero.write('Wu');
+  hero.writeInt32LE(30, 24);
+  hero.writeInt32LE(40, 28);
+  const many = Buffer.concat(Array(400000).fill(hero));
+  await (await page.$('#upload')).uploadFile(...filesToUpload([['input.dat', many]]));
+  await waitFor(page, 'the uploaded input.dat', (size) =>
+    document.querySelector('#files tbody tr .size')?.textContent === size, `${many.length.toLocaleString('en')} bytes`);
+  assert.match(await page.$eval('#roster .roster-line', (line) => line.textContent), /more than 2,000 heroes/);
+  const shown = await run(page, 'herobook', { again: true });
+  assertEnded(shown, 'herobook');
+  assertSameBytes(shown.transcript, Buffer.from('c4dab4e6b2bbd7e3a3acb3ccd0f2bde1caf8a1a30a', 'hex'), 'the transcript');
+  // output.dat is still the one the sample's run wrote.
+  const sample = runNative('herobook', '', siteFiles('herobook'));
+  assertSameBytes(shown.files.get('output.dat'), sample.files.get('output.dat'), 'output.dat');
+  await page.close();
+});
+
 test('intchain: Ctrl-D on an empty line ends the input, as the end of a file does', async () => {
   const page = await newPage();
   const shown = await run(page, 'intchain', { lines: ['1 2 3'] });

@@ -7,8 +7,11 @@
 
 window.boot = (function () {
   // What an address's fragment asks for: #NAME, or #NAME?FIELD=VALUE&...
-  // (a worked example's in=TEXT, say). Gives { name, fields }, FIELDS a
-  // Map of the fields' names to their values as written (percent-encoded).
+  // (a worked example's in=TEXT, say). Gives { name, fields, memory },
+  // FIELDS a Map of the fields' names to their values as written
+  // (percent-encoded), MEMORY the most memory a run may have, in bytes, as
+  // memory=MIB asks (a whole number of MiB from 1 to 2047; 0 for the
+  // build's own most, 2 GiB), so that a program can be seen running out.
   function address(hash) {
     var text = String(hash).replace(/^#/, '');
     var query = text.indexOf('?');
@@ -21,7 +24,9 @@ window.boot = (function () {
         if (!fields.has(key)) fields.set(key, equals < 0 ? '' : part.slice(equals + 1));
       });
     }
-    return { name: name, fields: fields };
+    var mib = fields.get('memory');
+    var memory = /^[1-9][0-9]{0,3}$/.test(mib || '') && Number(mib) < 2048 ? Number(mib) * 1048576 : 0;
+    return { name: name, fields: fields, memory: memory };
   }
 
   // A worker for one run of program NAME (program-worker.js), told to load
@@ -43,7 +48,8 @@ window.boot = (function () {
   // starting files, before the page can show it: what it prints waits in
   // its worker's messages, so that the first prompt shows as soon as the
   // terminal does. (STARTED says the run was asked for.)
-  var named = address(location.hash).name;
+  var asked = address(location.hash);
+  var named = asked.name;
   var early = null;
   if (/^[a-z0-9_]+$/.test(named)) {
     early = prepare(named);
@@ -51,7 +57,7 @@ window.boot = (function () {
       var program = list.find(function (p) { return p.name === named; });
       if (!program || !early || early.name !== named || early.started) return;
       early.started = true;
-      early.worker.postMessage({ type: 'run', starting: program.files || [] });
+      early.worker.postMessage({ type: 'run', starting: program.files || [], memory: asked.memory });
     }, function () {});
   }
 

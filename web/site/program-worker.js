@@ -6,8 +6,10 @@
 //   page to worker
 //     { type: 'load', name }        load program NAME (its script, and its
 //                                   WebAssembly compiled as it arrives)
-//     { type: 'run', files }        run it once, in a working directory that
-//                                   holds FILES ([name, bytes] pairs)
+//     { type: 'run', files, memory }
+//                                   run it once, in a working directory that
+//                                   holds FILES ([name, bytes] pairs), with
+//                                   at most MEMORY bytes (0: the build's most)
 //     { type: 'run', starting }     the same with the program's starting
 //                                   files, STARTING their names, fetched
 //                                   here from the site (files/NAME/...): the
@@ -141,9 +143,10 @@ function startingFiles(names) {
   }));
 }
 
-function run(files) {
+function run(files, memory) {
   loaded.then(function (program) {
     return program.make({
+      maximumMemory: memory,
       stdout: output,
       stderr: output,
       readInput: readInput,
@@ -185,11 +188,11 @@ self.onmessage = function (event) {
     loaded = load(message.name);
     loaded.catch(function () {});  // told when the run is asked for
   } else if (message.type === 'run' && message.starting) {
-    startingFiles(message.starting).then(run, function (error) {
+    startingFiles(message.starting).then(function (files) { run(files, message.memory); }, function (error) {
       post({ type: 'failed', stage: 'load', error: error.message });
     });
   } else if (message.type === 'run') {
-    run(message.files);
+    run(message.files, message.memory);
   } else if (message.type === 'input') {
     var resolve = reader;
     reader = null;

@@ -38,6 +38,7 @@ addWords({
     'roster.empty': 'input.dat holds no heroes yet: add one.',
     'roster.none': 'There is no input.dat in the working directory: add a hero to write one.',
     'roster.unreadable': '{file} cannot be read as a roster: {why}',
+    'roster.tooMany': '{file} holds more than {most} heroes: too many to show as a table here. herobook reads it as it is.',
     'roster.lineBreak': 'a name holds a line break.',
     'roster.toolFailed': 'The roster tool could not be loaded: {why}',
     'roster.saved': 'Saved input.dat: {count} heroes.',
@@ -72,6 +73,7 @@ addWords({
     'roster.empty': 'input.dat 中还没有英雄：请添加一位。',
     'roster.none': '工作目录中没有 input.dat：添加一位英雄即可写入。',
     'roster.unreadable': '{file} 无法作为名册读取：{why}',
+    'roster.tooMany': '{file} 里的英雄超过 {most} 个，太多了，这里不以表格显示。herobook 照样读取它。',
     'roster.lineBreak': '有姓名含换行符。',
     'roster.toolFailed': '无法载入名册工具：{why}',
     'roster.saved': '已保存 input.dat：{count} 位英雄。',
@@ -143,9 +145,16 @@ async function runTool(args, files, wanted) {
   return { status, errors, made };
 }
 
+const mostHeroes = 2000;  // the most heroes a table shows
+
 // The rows of data file FILE's BYTES, or { problem } when they are not a
 // roster (not whole records, a name that is not GBK).
 async function unpack(file, bytes) {
+  // A larger roster would take the page a long while to lay out as a table,
+  // and is no roster to edit by hand.
+  if (bytes.length > mostHeroes * 32) {
+    return { problem: t('roster.tooMany', { file, most: mostHeroes.toLocaleString('en') }) };
+  }
   const { status, errors, made } = await runTool(['unpack', file, 'roster.txt'], [[file, bytes]], 'roster.txt');
   if (status !== 0 || errors.length > 0 || !made) {
     const why = (errors[0] ?? '').replace(/^heroroster: /, '').replace(`${file}: `, '');

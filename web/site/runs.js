@@ -247,5 +247,10 @@ export async function start(program) {
   // starting files.
   mine.worker.onmessage = heard;
   for (const event of prepared.messages.splice(0)) heard(event);
-  if (!prepared.started) mine.worker.postMessage({ type: 'run', files: [...directory(program.name)] });
+  if (!prepared.started) {
+    const asked = window.boot.address(location.hash);
+    mine.worker.postMessage({
+      type: 'run', files: [...directory(program.name)], memory: asked.name === program.name ? asked.memory : 0,
+    });
+  }
 }
