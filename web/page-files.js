@@ -1,0 +1,123 @@
+// The page's own files, found from what the page uses: every script and
+// stylesheet of web/site, and the modules they import from elsewhere,
+// followed from module to module (web/gbk.js, which the build's tools share;
+// the terminal, from the npm packages pinned in web/package-lock.json).
+//
+//   node page-files.js WEB_DIR SITE_DIR [STAMP]
+//
+// puts them into SITE_DIR, each copied only when its copy differs, with the
+// terminal's license beside it, and writes SITE_DIR/index.html from
+// web/site/index.html: its marker line becomes the page's
+// <link rel="stylesheet"> lines (the terminal's first, then style.css, then
+// the others by name) and a <link rel="modulepreload"> for each module that
+// app.js imports, directly or not, in the order they are first imported.
+// STAMP, for the build: touched once all is in place, and STAMP.d names
+// every file read, in the form of a makefile's rule.
+
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// What the page takes from the npm packages, by its name in the site.
+const vendor = new Map([
+  ['vendor/xterm.mjs', '@xterm/xterm/lib/xterm.mjs'],
+  ['vendor/addon-fit.mjs', '@xterm/addon-fit/lib/addon-fit.mjs'],
+  ['vendor/xterm.css', '@xterm/xterm/css/xterm.css'],
+]);
+const notices = new Map([['vendor/LICENSE-xterm.txt', '@xterm/xterm/LICENSE']]);
+
+export const marker = "<!-- the page's stylesheets and modules to preload, written here by the build (web/page-files.js) -->";
+
+// The specifiers of a module's static imports and re-exports (a dynamic
+// import() loads when it is called, and is left to the part that calls it).
+const importPattern = /^[ \t]*(?:import|export)\s+(?:[^'";]*?\bfrom\s*)?['"]([^'"]+)['"]/gm;
+
+// Where the site's file NAME comes from: an npm package, web/site, or else
+// web itself.
+function sourceOf(webDir, name) {
+  if (vendor.has(name)) return path.join(webDir, 'node_modules', vendor.get(name));
+  const own = path.join(webDir, 'site', name);
+  return fs.existsSync(own) ? own : path.join(webDir, name);
+}
+
+// The page's files: FILES, each name in the site to the file it is copied
+// from; STYLESHEETS and MODULES (app.js's imports, app.js itself aside) as
+// index.html names them; NOTICES, the licenses kept beside the vendor files.
+export function pageFiles(webDir) {
+  const own = fs.readdirSync(path.join(webDir, 'site')).filter((name) => /\.(js|css)$/.test(name)).sort();
+  const files = new Map();
+  const add = (name) => {
+    const source = sourceOf(webDir, name);
+    if (!fs.existsSync(source)) throw new Error(`the page's ${name} is not at ${source}`);
+    files.set(name, source);
+  };
+  // Adds module NAME and what it imports, depth first, each once.
+  const follow = (name) => {
+    if (files.has(name)) return;
+    add(name);
+    for (const [, specifier] of fs.readFileSync(files.get(name), 'utf8').matchAll(importPattern)) {
+      const imported = path.posix.join(path.posix.dirname(name), specifier);
+      if (!/^\.\.?\//.test(specifier) || imported.startsWith('../')) {
+        throw new Error(`${name} imports '${specifier}', which is not a file of the site`);
+      }
+      follow(imported);
+    }
+  };
+  follow('app.js');
+  const modules = [...files.keys()].slice(1);
+  // The other scripts (boot.js, a worker's), and anything they import.
+  own.filter((name) => name.endsWith('.js')).forEach(follow);
+  const sheets = own.filter((name) => name.endsWith('.css'));
+  const stylesheets = [...[...vendor.keys()].filter((name) => name.endsWith('.css')),
+                       ...sheets.filter((name) => name === 'style.css'),
+                       ...sheets.filter((name) => name !== 'style.css')];
+  stylesheets.forEach(add);
+  const licenses = new Map([...notices].map(([name, file]) => [name, path.join(webDir, 'node_modules', file)]));
+  return { files, stylesheets, modules, notices: licenses };
+}
+
+// The site's index.html: TEMPLATE with its marker line replaced by the
+// lines that load STYLESHEETS and preload MODULES, as indented as it was.
+export function pageText(template, { stylesheets, modules }) {
+  const line = template.split('\n').find((l) => l.trim() === marker);
+  if (!line) throw new Error(`index.html lacks the line ${marker}`);
+  if (/rel="(stylesheet|modulepreload)"/.test(template)) {
+    throw new Error('index.html names a stylesheet or a module to preload: the build writes these at its marker');
+  }
+  const indent = line.slice(0, line.indexOf('<'));
+  const links = [...stylesheets.map((name) => `<link rel="stylesheet" href="${name}">`),
+                 ...modules.map((name) => `<link rel="modulepreload" href="${name}">`)];
+  return template.replace(line, () => links.map((l) => indent + l).join('\n'));
+}
+
+// Writes FILE with BYTES unless it holds them already.
+function put(file, bytes) {
+  try {
+    if (fs.readFileSync(file).equals(bytes)) return;
+  } catch {
+    // not there yet
+  }
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, bytes);
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [webDir, siteDir, stamp] = process.argv.slice(2);
+  if (!webDir || !siteDir) {
+    process.stderr.write('usage: node page-files.js WEB_DIR SITE_DIR [STAMP]\n');
+    process.exit(2);
+  }
+  const page = pageFiles(webDir);
+  const template = path.join(webDir, 'site', 'index.html');
+  const read = [template, fileURLToPath(import.meta.url)];
+  for (const [name, source] of [...page.files, ...page.notices]) {
+    put(path.join(siteDir, name), fs.readFileSync(source));
+    read.push(source);
+  }
+  put(path.join(siteDir, 'index.html'), Buffer.from(pageText(fs.readFileSync(template, 'utf8'), page)));
+  if (stamp) {
+    const escape = (file) => path.resolve(file).replace(/([ #$\\])/g, '\\$1');
+    fs.writeFileSync(`${stamp}.d`, `${escape(stamp)}: ${read.map(escape).join(' \\\n  ')}\n`);
+    fs.writeFileSync(stamp, '');
+  }
+}
