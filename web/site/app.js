@@ -62,6 +62,7 @@ function choose() {
 }
 
 async function main() {
+  performance.mark('page-scripts');
   translatePage();
   showProgramWords(null);
   say('loading');
@@ -72,6 +73,7 @@ async function main() {
   });
   for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine]) init(parts);
   openTerminal($('terminal'), t('terminal-input'));
+  performance.mark('terminal-open');
   onAgain(runAgain);
   $('again').addEventListener('click', runAgain);
   $('stop').addEventListener('click', () => {

@@ -1,8 +1,9 @@
 // The first script of the page, run before its modules: it reads the
-// address, loads the list of programs, and starts a worker loading and
-// running the program that the address names (its script, and its
-// WebAssembly compiled as it arrives), so that it runs while the terminal
-// loads. The page takes them from window.boot.
+// address, loads the program that it names (its script, and its WebAssembly
+// compiled as it arrives) and the list of programs, and starts that program
+// running in a worker of its own, so that it runs while the terminal loads.
+// The page takes them from window.boot, and loads every other program here
+// too, once for all its runs.
 'use strict';
 
 window.boot = (function () {
@@ -29,35 +30,104 @@ window.boot = (function () {
     return { name: name, fields: fields, memory: memory };
   }
 
-  // A worker for one run of program NAME (program-worker.js), told to load
-  // it at once. What it says before the page listens is kept in MESSAGES.
+  var loads = new Map();
+
+  // The compiled WebAssembly module BASE.wasm: a promise.
+  function compile(base) {
+    return fetch(base + '.wasm').then(function (response) {
+      if (!response.ok) throw new Error(base + '.wasm could not be loaded');
+      // A server that does not call it application/wasm gets it compiled
+      // from its bytes.
+      var copy = response.clone();
+      return WebAssembly.compileStreaming(response).catch(function () {
+        return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+      });
+    }).then(function (module) {
+      performance.mark(base + ':compiled');
+      return module;
+    });
+  }
+
+  // Loads BASE.js by LOAD(base) and BASE.wasm once, for every use: a
+  // promise of each. A failed load is forgotten, so that a later use tries
+  // again.
+  function once(base, load) {
+    if (!loads.has(base)) {
+      var both = { script: load(base), wasm: compile(base) };
+      Promise.all([both.script, both.wasm]).catch(function () {
+        if (loads.get(base) === both) loads.delete(base);
+      });
+      loads.set(base, both);
+    }
+    return loads.get(base);
+  }
+
+  // Program NAME: the text of its script and its compiled module. They are
+  // loaded here, by the page, not by each run's worker: the page asks for
+  // them first, before its own modules, and compiles the module once for
+  // all its runs.
+  function loadProgram(name) {
+    return once('programs/' + name, function (base) {
+      return fetch(base + '.js').then(function (response) {
+        if (!response.ok) throw new Error(base + '.js could not be loaded');
+        return response.text();
+      });
+    });
+  }
+
+  // The module at BASE (BASE.js, which defines window[GLOBAL], and
+  // BASE.wasm), for a tool that runs in the page itself: a promise of the
+  // function that makes an instance of it (MAKE), and one of its compiled
+  // WebAssembly module (WASM).
+  function loadModule(base, global) {
+    var both = once(base, function () {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = base + '.js';
+        script.onload = function () { resolve(window[global]); };
+        script.onerror = function () { reject(new Error(base + '.js could not be loaded')); };
+        document.head.appendChild(script);
+      });
+    });
+    return { make: both.script, wasm: both.wasm };
+  }
+
+  // A worker for one run of program NAME (program-worker.js), given the
+  // program as soon as it is loaded. What it says before the page listens
+  // is kept in MESSAGES.
   function prepare(name) {
+    var load = loadProgram(name);
     var worker = new Worker('program-worker.js');
     var prepared = { name: name, worker: worker, messages: [], started: false };
     worker.onmessage = function (event) { prepared.messages.push(event); };
-    worker.postMessage({ type: 'load', name: name });
+    Promise.all([load.script, load.wasm]).then(function (both) {
+      worker.postMessage({ type: 'load', name: name, script: both[0], wasm: both[1] });
+    }, function (error) {
+      worker.postMessage({ type: 'load', name: name, error: error.message });
+    });
     return prepared;
   }
-
-  var programs = fetch('programs.json').then(function (response) {
-    if (!response.ok) throw new Error('programs.json could not be loaded');
-    return response.json();
-  });
 
   // The program that the address names starts running at once, with its
   // starting files, before the page can show it: what it prints waits in
   // its worker's messages, so that the first prompt shows as soon as the
-  // terminal does. (STARTED says the run was asked for.)
+  // terminal does. (STARTED says the run was asked for.) Its files are
+  // asked for first, before the list of programs and the page's modules.
   var asked = address(location.hash);
   var named = asked.name;
-  var early = null;
-  if (/^[a-z0-9_]+$/.test(named)) {
-    early = prepare(named);
+  var early = /^[a-z0-9_]+$/.test(named) ? prepare(named) : null;
+  var programs = fetch('programs.json').then(function (response) {
+    if (!response.ok) throw new Error('programs.json could not be loaded');
+    return response.json();
+  });
+  if (early) {
     programs.then(function (list) {
       var program = list.find(function (p) { return p.name === named; });
       if (!program || !early || early.name !== named || early.started) return;
       early.started = true;
-      early.worker.postMessage({ type: 'run', starting: program.files || [], memory: asked.memory });
+      early.worker.postMessage({
+        type: 'run', name: named, starting: program.files || [], memory: asked.memory,
+      });
     }, function () {});
   }
 
@@ -70,40 +140,6 @@ window.boot = (function () {
     if (taken && taken.name === name) return taken;
     if (taken) taken.worker.terminate();
     return prepare(name);
-  }
-
-  var loads = new Map();
-
-  // The module at BASE (BASE.js, which defines window[GLOBAL], and
-  // BASE.wasm), for a tool that runs in the page itself: a promise of the
-  // function that makes an instance of it, and one of its compiled
-  // WebAssembly module. A failed load is forgotten, so that a later use
-  // tries again.
-  function loadModule(base, global) {
-    if (!loads.has(base)) {
-      var make = new Promise(function (resolve, reject) {
-        var script = document.createElement('script');
-        script.src = base + '.js';
-        script.onload = function () { resolve(window[global]); };
-        script.onerror = function () { reject(new Error(base + '.js could not be loaded')); };
-        document.head.appendChild(script);
-      });
-      var wasm = fetch(base + '.wasm').then(function (response) {
-        if (!response.ok) throw new Error(base + '.wasm could not be loaded');
-        // A server that does not call it application/wasm gets it compiled
-        // from its bytes.
-        var copy = response.clone();
-        return WebAssembly.compileStreaming(response).catch(function () {
-          return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-        });
-      });
-      var both = { make: make, wasm: wasm };
-      Promise.all([make, wasm]).catch(function () {
-        if (loads.get(base) === both) loads.delete(base);
-      });
-      loads.set(base, both);
-    }
-    return loads.get(base);
   }
 
   return {

@@ -4,13 +4,17 @@
 // messages:
 //
 //   page to worker
-//     { type: 'load', name }        load program NAME (its script, and its
-//                                   WebAssembly compiled as it arrives)
+//     { type: 'load', name, script, wasm, error }
+//                                   program NAME: the text of its script and
+//                                   its compiled WebAssembly module, which
+//                                   the page loads (once for all its runs);
+//                                   or the ERROR that kept it from them
 //     { type: 'run', files, memory }
 //                                   run it once, in a working directory that
 //                                   holds FILES ([name, bytes] pairs), with
 //                                   at most MEMORY bytes (0: the build's most)
-//     { type: 'run', starting }     the same with the program's starting
+//     { type: 'run', name, starting }
+//                                   the same with program NAME's starting
 //                                   files, STARTING their names, fetched
 //                                   here from the site (files/NAME/...): the
 //                                   run of a program's link, started before
@@ -36,34 +40,34 @@
 'use strict';
 
 var home = '/work';
-var loaded = null;  // a promise of { make, wasm } once 'load' has come
 
-var programName = '';
+// The program, once 'load' has brought it: a promise of { make, wasm }.
+var gotProgram;
+var loaded = new Promise(function (resolve, reject) { gotProgram = { resolve: resolve, reject: reject }; });
+loaded.catch(function () {});  // told when the run is asked for
 
-function load(name) {
-  programName = name;
-  var base = 'programs/' + name;
-  var wasm = fetch(base + '.wasm').then(function (response) {
-    if (!response.ok) throw new Error(base + '.wasm could not be loaded');
-    // A server that does not call it application/wasm gets it compiled from
-    // its bytes.
-    var copy = response.clone();
-    return WebAssembly.compileStreaming(response).catch(function () {
-      return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-    });
-  });
-  var make;
-  try {
-    importScripts(base + '.js');
-    make = self['program_' + name];
-    if (typeof make !== 'function') throw new Error(base + '.js defines no program');
-  } catch (error) {
-    wasm.catch(function () {});
-    return Promise.reject(new Error(base + '.js could not be loaded'));
+// Program NAME from its SCRIPT (the text of programs/NAME.js, which defines
+// program_NAME) and its compiled WebAssembly module WASM; or the ERROR that
+// kept the page from loading them.
+function load(name, script, wasm, error) {
+  if (error) {
+    gotProgram.reject(new Error(error));
+    return;
   }
-  return wasm.then(function (compiled) { return { make: make, wasm: compiled }; });
+  try {
+    importScripts(URL.createObjectURL(new Blob([script], { type: 'text/javascript' })));
+    var make = self['program_' + name];
+    if (typeof make !== 'function') throw new Error('programs/' + name + '.js defines no program');
+    gotProgram.resolve({ make: make, wasm: wasm });
+  } catch (e) {
+    gotProgram.reject(new Error('programs/' + name + '.js could not be run: ' + (e && e.message || e)));
+  }
 }
 
+// Marks (performance.mark) of a run's course, for a trace of the page's
+// start (bench/web-trace): the program compiled, its main started, its
+// first output sent to the page.
+//
 // Standard output and standard error, kept until they are worth a message:
 // before the program waits for a line, when the run ends, when 64 KiB have
 // gathered, and at a line's end once a twentieth of a second has passed
@@ -78,6 +82,7 @@ function post(message, transfer) {
 
 function flushOutput() {
   if (outLength === 0) return;
+  if (lastPost === 0) performance.mark('program:first-output');
   var bytes = out.slice(0, outLength);
   outLength = 0;
   lastPost = performance.now();
@@ -133,10 +138,10 @@ function ended(status, error) {
        files.map(function (file) { return file[1].buffer; }));
 }
 
-// The starting files NAMES of the program, as the site serves them.
-function startingFiles(names) {
+// The starting files NAMES of program PROGRAM, as the site serves them.
+function startingFiles(program, names) {
   return Promise.all(names.map(function (name) {
-    return fetch('files/' + programName + '/' + encodeURIComponent(name)).then(function (response) {
+    return fetch('files/' + program + '/' + encodeURIComponent(name)).then(function (response) {
       if (!response.ok) throw new Error(name + ' could not be loaded');
       return response.arrayBuffer();
     }).then(function (bytes) { return [name, new Uint8Array(bytes)]; });
@@ -169,6 +174,7 @@ function run(files, memory) {
         for (var each of early.splice(0)) changeFile(each[0], each[1]);
       }],
     }).then(function (made) {
+      performance.mark('program:started');
       return made.runProgram().then(function (status) {
         ended(status, null);
       }, function (error) {
@@ -185,10 +191,9 @@ function run(files, memory) {
 self.onmessage = function (event) {
   var message = event.data;
   if (message.type === 'load') {
-    loaded = load(message.name);
-    loaded.catch(function () {});  // told when the run is asked for
+    load(message.name, message.script, message.wasm, message.error);
   } else if (message.type === 'run' && message.starting) {
-    startingFiles(message.starting).then(function (files) { run(files, message.memory); }, function (error) {
+    startingFiles(message.name, message.starting).then(function (files) { run(files, message.memory); }, function (error) {
       post({ type: 'failed', stage: 'load', error: error.message });
     });
   } else if (message.type === 'run') {

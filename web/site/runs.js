@@ -61,15 +61,16 @@ function prepareSpare(name) {
 
 // ---------------------------------------------------------------------------
 // Output: bytes from the worker, written to the terminal as they come. The
-// first output of a run is marked (performance mark "NAME:first-output",
-// once the terminal has drawn it), so that the time from opening a
-// program's link to its first prompt can be measured.
+// first output of a run is marked when it arrives ("NAME:output-received")
+// and once the terminal has drawn it ("NAME:first-output"), so that the
+// time from opening a program's link to its first prompt can be measured.
 const decoder = new TextDecoder('gbk');
 
 function show(mine, bytes) {
   mine.output.push(bytes);
   const first = !mine.shown;
   mine.shown = true;
+  if (first) performance.mark(`${mine.name}:output-received`);
   term.write(decoder.decode(bytes, { stream: true }), () => {
     if (first) performance.mark(`${mine.name}:first-output`);
   });
