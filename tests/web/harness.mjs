@@ -87,7 +87,8 @@ before(async () => {
 after(async () => {
   await browser?.close();
   if (server?.listening) await stopServer();
-  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+  // A browser just closed may still be writing its profile for a moment.
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
 // Whatever happens, the run ends: a browser that stops answering is killed.
