@@ -1,9 +1,9 @@
 // The first script of the page, run before its modules: it reads the
-// address, loads the program that it names (its script, and its WebAssembly
-// compiled as it arrives) and the list of programs, and starts that program
-// running in a worker of its own, so that it runs while the terminal loads.
-// The page takes them from window.boot, and loads every other program here
-// too, once for all its runs.
+// address and starts the program that it names running in a worker of its
+// own, which loads it (its script, and its WebAssembly compiled as it
+// arrives), so that it runs while the terminal loads; and it loads the list
+// of programs. The page takes them from window.boot, and its workers for
+// every later run from here too.
 'use strict';
 
 window.boot = (function () {
@@ -30,105 +30,37 @@ window.boot = (function () {
     return { name: name, fields: fields, memory: memory };
   }
 
-  var loads = new Map();
-
-  // The compiled WebAssembly module BASE.wasm: a promise.
-  function compile(base) {
-    return fetch(base + '.wasm').then(function (response) {
-      if (!response.ok) throw new Error(base + '.wasm could not be loaded');
-      // A server that does not call it application/wasm gets it compiled
-      // from its bytes.
-      var copy = response.clone();
-      return WebAssembly.compileStreaming(response).catch(function () {
-        return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-      });
-    }).then(function (module) {
-      performance.mark(base + ':compiled');
-      return module;
-    });
-  }
-
-  // Loads BASE.js by LOAD(base) and BASE.wasm once, for every use: a
-  // promise of each. A failed load is forgotten, so that a later use tries
-  // again.
-  function once(base, load) {
-    if (!loads.has(base)) {
-      var both = { script: load(base), wasm: compile(base) };
-      Promise.all([both.script, both.wasm]).catch(function () {
-        if (loads.get(base) === both) loads.delete(base);
-      });
-      loads.set(base, both);
-    }
-    return loads.get(base);
-  }
-
-  // Program NAME: the text of its script and its compiled module. They are
-  // loaded here, by the page, not by each run's worker: the page asks for
-  // them first, before its own modules, and compiles the module once for
-  // all its runs.
-  function loadProgram(name) {
-    return once('programs/' + name, function (base) {
-      return fetch(base + '.js').then(function (response) {
-        if (!response.ok) throw new Error(base + '.js could not be loaded');
-        return response.text();
-      });
-    });
-  }
-
-  // The module at BASE (BASE.js, which defines window[GLOBAL], and
-  // BASE.wasm), for a tool that runs in the page itself: a promise of the
-  // function that makes an instance of it (MAKE), and one of its compiled
-  // WebAssembly module (WASM).
-  function loadModule(base, global) {
-    var both = once(base, function () {
-      return new Promise(function (resolve, reject) {
-        var script = document.createElement('script');
-        script.src = base + '.js';
-        script.onload = function () { resolve(window[global]); };
-        script.onerror = function () { reject(new Error(base + '.js could not be loaded')); };
-        document.head.appendChild(script);
-      });
-    });
-    return { make: both.script, wasm: both.wasm };
-  }
+  // The programs loaded so far, for every later run: name to { script,
+  // wasm }, the text of programs/NAME.js and its compiled module. The first
+  // run's worker loads its program itself and hands it here.
+  var kept = new Map();
 
   // A worker for one run of program NAME (program-worker.js), given the
-  // program as soon as it is loaded. What it says before the page listens
-  // is kept in MESSAGES.
+  // program if the page has it. What it says before the page listens is
+  // kept in MESSAGES.
   function prepare(name) {
-    var load = loadProgram(name);
     var worker = new Worker('program-worker.js');
     var prepared = { name: name, worker: worker, messages: [], started: false };
     worker.onmessage = function (event) { prepared.messages.push(event); };
-    Promise.all([load.script, load.wasm]).then(function (both) {
-      worker.postMessage({ type: 'load', name: name, script: both[0], wasm: both[1] });
-    }, function (error) {
-      worker.postMessage({ type: 'load', name: name, error: error.message });
+    worker.addEventListener('message', function (event) {
+      if (event.data.type === 'program') kept.set(name, { script: event.data.script, wasm: event.data.wasm });
     });
+    var program = kept.get(name);
+    worker.postMessage(program ? { type: 'load', name: name, script: program.script, wasm: program.wasm }
+                               : { type: 'load', name: name });
     return prepared;
   }
 
-  // The program that the address names starts running at once, with its
-  // starting files, before the page can show it: what it prints waits in
-  // its worker's messages, so that the first prompt shows as soon as the
-  // terminal does. (STARTED says the run was asked for.) Its files are
-  // asked for first, before the list of programs and the page's modules.
+  // The program that the address names starts running at once, in its
+  // worker, with its starting files, before the page can show it: what it
+  // prints waits in the worker's messages, so that the first prompt shows
+  // as soon as the terminal does. (STARTED says the run was asked for.)
   var asked = address(location.hash);
-  var named = asked.name;
-  var early = /^[a-z0-9_]+$/.test(named) ? prepare(named) : null;
-  var programs = fetch('programs.json').then(function (response) {
-    if (!response.ok) throw new Error('programs.json could not be loaded');
-    return response.json();
-  });
-  if (early) {
-    programs.then(function (list) {
-      var program = list.find(function (p) { return p.name === named; });
-      if (!program || !early || early.name !== named || early.started) return;
-      early.started = true;
-      early.worker.postMessage({
-        type: 'run', name: named, starting: program.files || [], memory: asked.memory,
-      });
-    }, function () {});
+  var early = null;
+  if (/^[a-z0-9_]+$/.test(asked.name)) {
+    early = prepare(asked.name);
+    early.started = true;
+    early.worker.postMessage({ type: 'run', name: asked.name, starting: true, memory: asked.memory });
   }
 
   // A worker for program NAME: the one started for the address, if it is
@@ -142,10 +74,47 @@ window.boot = (function () {
     return prepare(name);
   }
 
+  // The module at BASE (BASE.js, which defines window[GLOBAL], and
+  // BASE.wasm), for a tool that runs in the page itself: a promise of the
+  // function that makes an instance of it (MAKE), and one of its compiled
+  // WebAssembly module (WASM). A failed load is forgotten, so that a later
+  // use tries again.
+  var loads = new Map();
+
+  function loadModule(base, global) {
+    if (!loads.has(base)) {
+      var make = new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = base + '.js';
+        script.onload = function () { resolve(window[global]); };
+        script.onerror = function () { reject(new Error(base + '.js could not be loaded')); };
+        document.head.appendChild(script);
+      });
+      var wasm = fetch(base + '.wasm').then(function (response) {
+        if (!response.ok) throw new Error(base + '.wasm could not be loaded');
+        // A server that does not call it application/wasm gets it compiled
+        // from its bytes.
+        var copy = response.clone();
+        return WebAssembly.compileStreaming(response).catch(function () {
+          return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+        });
+      });
+      var both = { make: make, wasm: wasm };
+      Promise.all([make, wasm]).catch(function () {
+        if (loads.get(base) === both) loads.delete(base);
+      });
+      loads.set(base, both);
+    }
+    return loads.get(base);
+  }
+
   return {
     address: address,
     worker: worker,
     loadModule: loadModule,
-    programs: programs,
+    programs: fetch('programs.json').then(function (response) {
+      if (!response.ok) throw new Error('programs.json could not be loaded');
+      return response.json();
+    }),
   };
 })();

@@ -7,18 +7,18 @@
 //     { type: 'load', name, script, wasm, error }
 //                                   program NAME: the text of its script and
 //                                   its compiled WebAssembly module, which
-//                                   the page loads (once for all its runs);
-//                                   or the ERROR that kept it from them
+//                                   the page keeps for all its runs; or the
+//                                   ERROR that kept the page from them; or,
+//                                   with neither, to be loaded here
 //     { type: 'run', files, memory }
 //                                   run it once, in a working directory that
 //                                   holds FILES ([name, bytes] pairs), with
 //                                   at most MEMORY bytes (0: the build's most)
-//     { type: 'run', name, starting }
+//     { type: 'run', name, starting: true, memory }
 //                                   the same with program NAME's starting
-//                                   files, STARTING their names, fetched
-//                                   here from the site (files/NAME/...): the
-//                                   run of a program's link, started before
-//                                   the page is ready for it
+//                                   files, fetched here from the site: the
+//                                   run of the page's address, started
+//                                   before the page is ready for it
 //     { type: 'input', bytes }      the line the program waits for (GBK, with
 //                                   its line break; no bytes: end of input)
 //     { type: 'file', name, bytes, change }
@@ -26,6 +26,9 @@
 //                                   (bytes) or removed (null) by the person;
 //                                   CHANGE counts these changes
 //   worker to page
+//     { type: 'program', name, script, wasm }
+//                                   the program as loaded here, for the
+//                                   page to hand to later runs
 //     { type: 'output', bytes }     what the program wrote (standard output
 //                                   and standard error, as they came)
 //     { type: 'read' }              the program waits for a line
@@ -46,22 +49,50 @@ var gotProgram;
 var loaded = new Promise(function (resolve, reject) { gotProgram = { resolve: resolve, reject: reject }; });
 loaded.catch(function () {});  // told when the run is asked for
 
+// The compiled WebAssembly module BASE.wasm: a promise.
+function compile(base) {
+  return fetch(base + '.wasm').then(function (response) {
+    if (!response.ok) throw new Error(base + '.wasm could not be loaded');
+    // A server that does not call it application/wasm gets it compiled from
+    // its bytes.
+    var copy = response.clone();
+    return WebAssembly.compileStreaming(response).catch(function () {
+      return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }).then(function (module) {
+    performance.mark(base + ':compiled');
+    return module;
+  });
+}
+
+// The text of BASE.js: a promise.
+function text(base) {
+  return fetch(base + '.js').then(function (response) {
+    if (!response.ok) throw new Error(base + '.js could not be loaded');
+    return response.text();
+  });
+}
+
 // Program NAME from its SCRIPT (the text of programs/NAME.js, which defines
 // program_NAME) and its compiled WebAssembly module WASM; or the ERROR that
-// kept the page from loading them.
+// kept the page from loading them. Without them, the worker loads the
+// program itself and hands it to the page ('program'), for later runs.
 function load(name, script, wasm, error) {
   if (error) {
     gotProgram.reject(new Error(error));
     return;
   }
-  try {
-    importScripts(URL.createObjectURL(new Blob([script], { type: 'text/javascript' })));
+  var base = 'programs/' + name;
+  var both = script ? Promise.resolve([script, wasm]) : Promise.all([text(base), compile(base)]);
+  both.then(function (program) {
+    if (!script) post({ type: 'program', name: name, script: program[0], wasm: program[1] });
+    importScripts(URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' })));
     var make = self['program_' + name];
-    if (typeof make !== 'function') throw new Error('programs/' + name + '.js defines no program');
-    gotProgram.resolve({ make: make, wasm: wasm });
-  } catch (e) {
-    gotProgram.reject(new Error('programs/' + name + '.js could not be run: ' + (e && e.message || e)));
-  }
+    if (typeof make !== 'function') throw new Error(base + '.js defines no program');
+    gotProgram.resolve({ make: make, wasm: program[1] });
+  }).catch(function (e) {
+    gotProgram.reject(new Error(e && e.message || String(e)));
+  });
 }
 
 // Marks (performance.mark) of a run's course, for a trace of the page's
@@ -138,14 +169,22 @@ function ended(status, error) {
        files.map(function (file) { return file[1].buffer; }));
 }
 
-// The starting files NAMES of program PROGRAM, as the site serves them.
-function startingFiles(program, names) {
-  return Promise.all(names.map(function (name) {
-    return fetch('files/' + program + '/' + encodeURIComponent(name)).then(function (response) {
-      if (!response.ok) throw new Error(name + ' could not be loaded');
-      return response.arrayBuffer();
-    }).then(function (bytes) { return [name, new Uint8Array(bytes)]; });
-  }));
+// The files program PROGRAM starts with, as the site serves them
+// (files/PROGRAM/NAME; programs.json names them): a promise of [name,
+// bytes] pairs.
+function startingFiles(program) {
+  return fetch('programs.json').then(function (response) {
+    if (!response.ok) throw new Error('programs.json could not be loaded');
+    return response.json();
+  }).then(function (list) {
+    var found = list.find(function (p) { return p.name === program; });
+    return Promise.all((found && found.files || []).map(function (name) {
+      return fetch('files/' + program + '/' + encodeURIComponent(name)).then(function (response) {
+        if (!response.ok) throw new Error(name + ' could not be loaded');
+        return response.arrayBuffer();
+      }).then(function (bytes) { return [name, new Uint8Array(bytes)]; });
+    }));
+  });
 }
 
 function run(files, memory) {
@@ -193,7 +232,7 @@ self.onmessage = function (event) {
   if (message.type === 'load') {
     load(message.name, message.script, message.wasm, message.error);
   } else if (message.type === 'run' && message.starting) {
-    startingFiles(message.name, message.starting).then(function (files) { run(files, message.memory); }, function (error) {
+    startingFiles(message.name).then(function (files) { run(files, message.memory); }, function (error) {
       post({ type: 'failed', stage: 'load', error: error.message });
     });
   } else if (message.type === 'run') {
