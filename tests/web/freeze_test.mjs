@@ -181,7 +181,6 @@ test('the Stop button ends randsort while it sorts, at once', async () => {
 });
 
 test('what randsort prints before it sorts is on the screen while it sorts, and in the transcript after Stop',
-  { todo: 'the worker keeps the last output of up to 64 KiB until the program prints a line 50 ms later or ends' },
   async () => {
     const n = 100000;  // sorted in some seconds
     const page = await newPage();

@@ -7,7 +7,24 @@
 // that waited: that read's answer is the one wakeUp gave, and answering it
 // afresh would leave the rewind unfinished. Every other file is read as
 // usual.
+//
+// After each write to standard output or standard error, Module.wrote() is
+// called, if the page gives it, so that what a program writes just before a
+// long computation can be shown at once.
 mergeInto(LibraryManager.library, {
+  fd_write__deps: ['$SYSCALLS', '$FS'],
+  fd_write__sig: 'iiiii',
+  fd_write: function (fd, iov, iovcnt, pnum) {
+    try {
+      var stream = SYSCALLS.getStreamFromFD(fd);
+      HEAPU32[pnum >> 2] = SYSCALLS.doWritev(stream, iov, iovcnt);
+    } catch (e) {
+      if (!(e instanceof FS.ErrnoError)) throw e;
+      return e.errno;
+    }
+    if ((fd === 1 || fd === 2) && Module['wrote']) Module['wrote']();
+    return 0;
+  },
   $terminalInput: { pending: null },
   fd_read__deps: ['$terminalInput', '$SYSCALLS', '$FS', '$Asyncify'],
   fd_read__sig: 'iiiii',

@@ -99,13 +99,16 @@ function load(name, script, wasm, error) {
 // start (bench/web-trace): the program compiled, its main started, its
 // first output sent to the page.
 //
-// Standard output and standard error, kept until they are worth a message:
-// before the program waits for a line, when the run ends, when 64 KiB have
-// gathered, and at a line's end once a twentieth of a second has passed
-// since the last, so that a long computation's lines show as they come.
+// Standard output and standard error, gathered byte by byte and sent at
+// the end of each write the program makes (Module.wrote, called by the
+// page build's fd_write), so that the page shows what was written at once,
+// as a console does, even when a long computation follows: nothing here can
+// run while the program computes. (A message for each write costs some
+// 20 µs; a program that writes hundreds of thousands of times is that much
+// slower.)
 var out = new Uint8Array(65536);
 var outLength = 0;
-var lastPost = 0;
+var posted = false;
 
 function post(message, transfer) {
   self.postMessage(message, transfer || []);
@@ -113,16 +116,16 @@ function post(message, transfer) {
 
 function flushOutput() {
   if (outLength === 0) return;
-  if (lastPost === 0) performance.mark('program:first-output');
+  if (!posted) performance.mark('program:first-output');
+  posted = true;
   var bytes = out.slice(0, outLength);
   outLength = 0;
-  lastPost = performance.now();
   post({ type: 'output', bytes: bytes }, [bytes.buffer]);
 }
 
 function output(byte) {
   out[outLength++] = byte;
-  if (outLength === out.length || (byte === 10 && performance.now() - lastPost > 50)) flushOutput();
+  if (outLength === out.length) flushOutput();
 }
 
 // The line the program waits for, and the person's changes to the files.
@@ -157,7 +160,11 @@ function directoryFiles() {
   return files;
 }
 
+var over = false;  // the run has ended, and the page was told
+
 function ended(status, error) {
+  if (over) return;
+  over = true;
   flushOutput();
   var files = [];
   try {
@@ -193,6 +200,7 @@ function run(files, memory) {
       maximumMemory: memory,
       stdout: output,
       stderr: output,
+      wrote: flushOutput,
       readInput: readInput,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
@@ -226,6 +234,14 @@ function run(files, memory) {
     post({ type: 'failed', stage: 'load', error: error.message });
   });
 }
+
+// A fault that escapes the run's promises (one in a read resumed by
+// Asyncify, say) ends the run as one in the program does.
+self.addEventListener('unhandledrejection', function (event) {
+  event.preventDefault();
+  var error = event.reason;
+  ended(null, String(error && error.message || error));
+});
 
 self.onmessage = function (event) {
   var message = event.data;
