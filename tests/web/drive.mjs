@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { gbkEncode } from '../../web/gbk.js';
 import {
-  address, askedOrEnded, ctrlD, filesToUpload, gbk, hostDir, newPage, pageErrors, scratchDir, wait, waitFor,
+  askedOrEnded, ctrlD, filesToUpload, gbk, hostDir, newPage, openProgram, pageErrors, scratchDir, wait, waitFor,
 } from './harness.mjs';
 
 // Keeps, in the page, the size of every line the page sends a program's
@@ -80,16 +80,7 @@ export async function session(page, name, steps, { upload = [], again = false, t
   const error = firstError(page);
   const until = (promise) => Promise.race([promise, error.failed]);
   try {
-    let runs = 0;
-    if (page.url() === 'about:blank') {
-      await page.goto(`${address}#${name}`, { timeout: wait });
-    } else {
-      runs = await page.evaluate(() => window.runs);
-      await page.click(again ? '#again' : `#programs a[data-name="${name}"]`);
-    }
-    await until(waitFor(page, `${name} to start`, ([n, before]) =>
-      window.runs > before && document.getElementById('program-name').textContent === n &&
-        ['waiting', 'ended', 'failed'].includes(document.documentElement.dataset.state), [name, runs]));
+    await until(openProgram(page, name, again));
     const sentBefore = await page.evaluate(() => window.inputSizes?.length ?? 0);
     if (upload.length > 0) {
       await (await page.$('#upload')).uploadFile(...filesToUpload(upload));

@@ -184,13 +184,10 @@ export function askedOrEnded(page, name, number) {
   }, number);
 }
 
-// Runs program NAME in PAGE: opens its link (the address, on a fresh page;
-// the link in the list of programs otherwise, or the Run again button when
-// AGAIN), uploads the files at the paths UPLOAD once the program runs, types
-// LINES one by one as the program asks for them, and ends the input with
-// Ctrl-D while it asks for more. Gives what the page shows when the run has
-// ended, and how many times Ctrl-D was pressed (ctrlD).
-export async function run(page, name, { lines = [], upload = [], again = false } = {}) {
+// Opens program NAME in PAGE: its link (the address, on a fresh page; the
+// link in the list of programs otherwise, or the Run again button when
+// AGAIN); resolves once the run has started and asks for a line or ended.
+export async function openProgram(page, name, again = false) {
   let runs = 0;
   if (page.url() === 'about:blank') {
     await page.goto(`${address}#${name}`, { timeout: wait });
@@ -201,6 +198,16 @@ export async function run(page, name, { lines = [], upload = [], again = false }
   await waitFor(page, `${name} to start`, ([n, before]) =>
     window.runs > before && document.getElementById('program-name').textContent === n &&
       ['waiting', 'ended', 'failed'].includes(document.documentElement.dataset.state), [name, runs]);
+}
+
+// Runs program NAME in PAGE: opens its link (the address, on a fresh page;
+// the link in the list of programs otherwise, or the Run again button when
+// AGAIN), uploads the files at the paths UPLOAD once the program runs, types
+// LINES one by one as the program asks for them, and ends the input with
+// Ctrl-D while it asks for more. Gives what the page shows when the run has
+// ended, and how many times Ctrl-D was pressed (ctrlD).
+export async function run(page, name, { lines = [], upload = [], again = false } = {}) {
+  await openProgram(page, name, again);
   if (upload.length > 0) {
     const input = await page.$('#upload');
     await input.uploadFile(...upload);
