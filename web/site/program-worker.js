@@ -4,12 +4,11 @@
 // messages:
 //
 //   page to worker
-//     { type: 'load', name, script, wasm, error }
+//     { type: 'load', name, script, wasm }
 //                                   program NAME: the text of its script and
 //                                   its compiled WebAssembly module, which
-//                                   the page keeps for all its runs; or the
-//                                   ERROR that kept the page from them; or,
-//                                   with neither, to be loaded here
+//                                   the page keeps for all its runs; or,
+//                                   without them, to be loaded here
 //     { type: 'run', files, memory }
 //                                   run it once, in a working directory that
 //                                   holds FILES ([name, bytes] pairs), with
@@ -74,19 +73,20 @@ function text(base) {
 }
 
 // Program NAME from its SCRIPT (the text of programs/NAME.js, which defines
-// program_NAME) and its compiled WebAssembly module WASM; or the ERROR that
-// kept the page from loading them. Without them, the worker loads the
-// program itself and hands it to the page ('program'), for later runs.
-function load(name, script, wasm, error) {
-  if (error) {
-    gotProgram.reject(new Error(error));
-    return;
-  }
+// program_NAME) and its compiled WebAssembly module WASM. Without them, the
+// worker loads the program itself and hands it to the page ('program'),
+// for later runs.
+function load(name, script, wasm) {
   var base = 'programs/' + name;
   var both = script ? Promise.resolve([script, wasm]) : Promise.all([text(base), compile(base)]);
   both.then(function (program) {
     if (!script) post({ type: 'program', name: name, script: program[0], wasm: program[1] });
-    importScripts(URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' })));
+    var url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
+    try {
+      importScripts(url);
+    } finally {
+      URL.revokeObjectURL(url);
+    }
     var make = self['program_' + name];
     if (typeof make !== 'function') throw new Error(base + '.js defines no program');
     gotProgram.resolve({ make: make, wasm: program[1] });
@@ -246,7 +246,7 @@ self.addEventListener('unhandledrejection', function (event) {
 self.onmessage = function (event) {
   var message = event.data;
   if (message.type === 'load') {
-    load(message.name, message.script, message.wasm, message.error);
+    load(message.name, message.script, message.wasm);
   } else if (message.type === 'run' && message.starting) {
     startingFiles(message.name).then(function (files) { run(files, message.memory); }, function (error) {
       post({ type: 'failed', stage: 'load', error: error.message });
