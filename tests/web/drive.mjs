@@ -7,12 +7,10 @@
 // hold the page to those builds; what it shares with them: harness.mjs.
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
 import path from 'node:path';
 import { gbkEncode } from '../../web/gbk.js';
 import {
-  askedOrEnded, ctrlD, filesToUpload, gbk, hostDir, newPage, openProgram, pageErrors, scratchDir, wait, waitFor,
+  askedOrEnded, ctrlD, filesToUpload, newPage, openProgram, pageErrors, waitFor,
 } from './harness.mjs';
 
 // Keeps, in the page, the size of every line the page sends a program's
@@ -192,34 +190,3 @@ export class Sessions {
   }
 }
 
-// Runs COMMAND (a program and its arguments) in a fresh directory holding
-// FILES (name to bytes) with INPUT on standard input; gives what it printed
-// (standard output and standard error as they came, as the page's
-// transcript holds them), its exit status and the files of the directory
-// afterwards. File names are written to the directory and read from it as
-// ENCODING: 'gbk' for the Linux programs, which name files by the GBK bytes
-// they read, 'utf8' for the node builds, whose file system takes the bytes
-// as GBK text and names the file by that text.
-export function runIn(command, input, files, encoding) {
-  const nameBytes = (name) => Buffer.from(encoding === 'gbk' ? gbkEncode(name) : Buffer.from(name));
-  const nameOf = (bytes) => (encoding === 'gbk' ? gbk.decode(bytes) : bytes.toString());
-  const dir = scratchDir();
-  const work = path.join(dir, 'work');
-  fs.mkdirSync(work);
-  const inWork = (name) => Buffer.concat([Buffer.from(`${work}/`), name]);
-  for (const [file, bytes] of files) fs.writeFileSync(inWork(nameBytes(file)), bytes);
-  const printed = path.join(dir, 'printed');
-  const fd = fs.openSync(printed, 'w');
-  const result = spawnSync(command[0], command.slice(1), { cwd: work, input, stdio: ['pipe', fd, fd], timeout: wait });
-  fs.closeSync(fd);
-  if (result.error) throw result.error;
-  const after = new Map(fs.readdirSync(work, { encoding: 'buffer' })
-    .map((name) => [nameOf(name), fs.readFileSync(inWork(name))]));
-  return { output: fs.readFileSync(printed), status: result.status, files: after };
-}
-
-// The Linux program NAME (herobook_here for herobook: it reads input.dat in
-// its working directory, as the page's herobook does), run as runIn runs it.
-export function runLinux(name, input, files) {
-  return runIn([path.join(hostDir, 'bin', name === 'herobook' ? 'herobook_here' : name)], input, files, 'gbk');
-}

@@ -15,8 +15,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gbkEncode } from '../../web/gbk.js';
-import { assertEnded, assertSameBytes, siteFiles } from './harness.mjs';
-import { runLinux, Sessions, stdinOf } from './drive.mjs';
+import { assertEnded, assertSameBytes, runNative, siteFiles } from './harness.mjs';
+import { Sessions, stdinOf } from './drive.mjs';
 
 const zeros = (count) => '0'.repeat(count);
 const blanks = (count) => ' '.repeat(count);
@@ -76,7 +76,7 @@ test('lines of thousands of characters pasted into the page give what the Linux 
       // Each line the program took came to it whole, in one answer.
       const sizes = lines.map((line) => gbkEncode(line).length + 1);
       assert.deepEqual(shown.sent.slice(0, shown.taken), sizes.slice(0, shown.taken), 'the sizes of the lines sent');
-      const native = runLinux(name, stdinOf(steps), before);
+      const native = runNative(name, stdinOf(steps), before);
       assert.equal(native.status, 0, `the Linux ${name}'s exit status`);
       assertSameBytes(shown.transcript, native.output, 'the transcript');
       assert.deepEqual([...shown.files.keys()].sort(), [...native.files.keys()].sort(), 'the files');

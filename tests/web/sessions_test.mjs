@@ -27,8 +27,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { gbkEncode } from '../../web/gbk.js';
-import { assertSameBytes, gbk, programs, siteDir, siteFiles } from './harness.mjs';
-import { runIn, Sessions, stdinOf } from './drive.mjs';
+import { assertSameBytes, gbk, programs, runIn, siteDir, siteFiles } from './harness.mjs';
+import { Sessions, stdinOf } from './drive.mjs';
 
 const nodeBin = path.resolve(process.argv[6] ?? path.join(siteDir, '..', 'bin'));
 const seed = Number(process.env.PAGE_SESSIONS_SEED ?? 7151);
