@@ -9,8 +9,8 @@
 // usual.
 //
 // After each write to standard output or standard error, Module.wrote() is
-// called, if the page gives it, so that what a program writes just before a
-// long computation can be shown at once.
+// called, if the page gives it, so that what a program writes can be shown
+// while it goes on computing.
 mergeInto(LibraryManager.library, {
   fd_write__deps: ['$SYSCALLS', '$FS'],
   fd_write__sig: 'iiiii',

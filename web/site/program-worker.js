@@ -100,15 +100,18 @@ function load(name, script, wasm) {
 // first output sent to the page.
 //
 // Standard output and standard error, gathered byte by byte and sent at
-// the end of each write the program makes (Module.wrote, called by the
-// page build's fd_write), so that the page shows what was written at once,
-// as a console does, even when a long computation follows: nothing here can
-// run while the program computes. (A message for each write costs some
-// 20 µs; a program that writes hundreds of thousands of times is that much
-// slower.)
+// the end of a write the program makes (Module.wrote, called by the page
+// build's fd_write) once a sixtieth of a second has passed since the last
+// were sent; and always before the program waits for a line, when the run
+// ends, and when 64 KiB have gathered. A message for every write would
+// flood the page's thread while a program prints fast (randsort printing
+// 300,000 numbers held a Ctrl-C for 20 s). The price: what a program writes
+// in the last sixtieth of a second before a long computation shows only
+// when it next writes, reads or ends, and is lost if it is stopped first;
+// nothing here can run while the program computes.
 var out = new Uint8Array(65536);
 var outLength = 0;
-var posted = false;
+var lastPost = -Infinity;
 
 function post(message, transfer) {
   self.postMessage(message, transfer || []);
@@ -116,11 +119,15 @@ function post(message, transfer) {
 
 function flushOutput() {
   if (outLength === 0) return;
-  if (!posted) performance.mark('program:first-output');
-  posted = true;
+  if (lastPost === -Infinity) performance.mark('program:first-output');
   var bytes = out.slice(0, outLength);
   outLength = 0;
+  lastPost = performance.now();
   post({ type: 'output', bytes: bytes }, [bytes.buffer]);
+}
+
+function wrote() {
+  if (performance.now() - lastPost >= 1000 / 60) flushOutput();
 }
 
 function output(byte) {
@@ -200,7 +207,7 @@ function run(files, memory) {
       maximumMemory: memory,
       stdout: output,
       stderr: output,
-      wrote: flushOutput,
+      wrote: wrote,
       readInput: readInput,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },

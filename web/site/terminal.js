@@ -118,11 +118,13 @@ export function keys(data) {
 
 term.onData(keys);
 
-// Starts the screen afresh for a new run.
+// Starts the screen afresh for a new run: a full reset (ESC c) written
+// after whatever the terminal has yet to draw of the run before, so that
+// none of it is drawn after the reset; then Backspace at the left margin
+// goes back over a wrapped line.
 export function resetScreen() {
   line.length = 0;
-  term.reset();
-  term.write('\x1b[?45h');  // Backspace at the left margin goes back over a wrapped line
+  term.write('\x1bc\x1b[?45h');
 }
 
 // Shows the terminal in ELEMENT, sized to it.
