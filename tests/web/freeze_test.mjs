@@ -69,9 +69,9 @@ function timeAnswer(page, input, want) {
 const answered = (page) => page.evaluate(() => window.answered);
 
 // Waits until randsort has printed its draws (output comes while it
-// prints, in 64 KiB at the most, or a line once a twentieth of a second has
-// passed) and then nothing for a second, the terminal drawing nothing more:
-// it sorts from then on (for a minute and more with 200,000 numbers).
+// prints, at most every sixtieth of a second) and then nothing for a
+// second, the terminal drawing nothing more: it sorts from then on (for a
+// minute and more with 200,000 numbers).
 async function untilSorting(page) {
   await waitFor(page, 'randsort to print its numbers', () =>
     document.documentElement.dataset.state === 'running' && window.outputBytes >= 65536);
@@ -177,6 +177,24 @@ test('the Stop button ends randsort while it sorts, at once', async () => {
   await ctrlD(page);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'ended');
   assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+test('Ctrl-C while randsort prints 300,000 numbers ends it within a second: its output does not hold up the page', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(countOutput);
+  await page.goto(`${address}#randsort?in=300000`, { timeout: wait });
+  await waitFor(page, 'randsort to print', () =>
+    document.documentElement.dataset.state === 'running' && window.outputBytes > 0);
+  await page.click('#terminal');
+  await timeAnswer(page, 'keydown', { screen: '[randsort stopped]' });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  const { change } = await answered(page);
+  console.log(`# Ctrl-C while printing: the end line shown after ${change.toFixed(1)} ms`);
+  assert.ok(change < 1000, `Ctrl-C ended the run after ${change.toFixed(1)} ms`);
+  await assertStopped(page);
   await page.close();
 });
 
