@@ -4,11 +4,35 @@
 // program that asks with new (std::nothrow) and tells the user when it gets
 // null would end with "Aborted()" instead. Here the nothrow forms return
 // null, as they do on Linux.
+//
+// Each block made or freed here is also told to the page, with its address
+// and size, when the page listens (Module.onBlock): so that it can draw a
+// program's chains of nodes from its memory as it runs. The end of the
+// program (once main has returned or exit was called, before the files are
+// closed) is told the same way. Telling only reads: the page looks at the
+// memory, and never calls into the program.
+#include <emscripten.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
+
+enum block_event { made = 0, freed = 1, program_end = 2 };
+
+}  // namespace
+
+EM_JS(void, tell_block, (int event, void* address, std::size_t size), {
+  if (Module['onBlock']) Module['onBlock'](event, address >>> 0, size >>> 0);
+});
+
+namespace {
+
+const bool end_told = [] {
+  std::atexit([] { tell_block(program_end, nullptr, 0); });
+  return true;
+}();
 
 // `size` bytes aligned to `alignment`, as the standard's operator new gets
 // them: while they cannot be had, the new-handler is called (it may free
@@ -22,7 +46,10 @@ void* allocate(std::size_t size, std::size_t alignment) {
     } else if (posix_memalign(&p, alignment, size) != 0) {
       p = nullptr;
     }
-    if (p != nullptr) return p;
+    if (p != nullptr) {
+      tell_block(made, p, size);
+      return p;
+    }
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) return nullptr;
     handler();
@@ -66,18 +93,30 @@ void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t
 }
 
 // Memory from malloc and from posix_memalign alike goes back with free; the
-// size and alignment the other forms are told are not needed.
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+// size and alignment the other forms are told are not needed. The block is
+// told freed before free takes it back, while it still holds what the
+// program left in it.
+namespace {
+
+void release(void* p) {
+  if (p == nullptr) return;
+  tell_block(freed, p, 0);
   std::free(p);
+}
+
+}  // namespace
+
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  release(p);
 }

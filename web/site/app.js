@@ -15,6 +15,7 @@ import { emit, on } from './parts.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
 import { initRoster } from './roster.js';
+import { initChain } from './chain.js';
 import { initOffline } from './offline.js';
 import { initInputLine } from './inputline.js';
 
@@ -36,7 +37,11 @@ const parts = {
   type: keys,
   // Whether the terminal takes character CH as typed text.
   takes,
+  // The step of the chain's drawing that the person chose, for a link to
+  // it, or null.
+  step: () => chosenStep(),
 };
+let chosenStep = () => null;
 
 // Where typing goes: the input line under the terminal where it is shown
 // (on a touch screen), or else the terminal itself.
@@ -72,6 +77,7 @@ async function main() {
     sayAgain();
   });
   for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine]) init(parts);
+  chosenStep = initChain(parts);
   openTerminal($('terminal'), t('terminal-input'));
   performance.mark('terminal-open');
   onAgain(runAgain);

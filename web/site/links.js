@@ -2,7 +2,8 @@
 // into it, a line each time the program asks for one, echoed as if typed;
 // TEXT is the input percent-encoded as UTF-8, lines separated by %0A. Then
 // the person can go on typing. After a run, "Copy link" gives the link for
-// what was typed into it.
+// what was typed into it, and for the step of the chain's drawing shown
+// (&step=N), when the person chose one.
 
 import { addWords, onLanguage, t } from './words.js';
 
@@ -53,11 +54,15 @@ function linkInput(hash, takes) {
   return { lines };
 }
 
-// The link that types TEXT into program NAME, on this page's address.
-function linkFor(name, text) {
+// The link that types TEXT into program NAME, on this page's address, and
+// opens its chain's drawing at STEP (when not null).
+function linkFor(name, text, step) {
   const base = `${location.origin}${location.pathname}`;
   const input = text.replace(/\n$/, '');
-  return input === '' ? `${base}#${name}` : `${base}#${name}?in=${encodeURIComponent(input)}`;
+  const fields = [];
+  if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
+  if (step !== null) fields.push(`step=${step}`);
+  return fields.length === 0 ? `${base}#${name}` : `${base}#${name}?${fields.join('&')}`;
 }
 
 export function initLinks(parts) {
@@ -65,7 +70,7 @@ export function initLinks(parts) {
   const share = document.getElementById('share');
   let waiting = [];     // the link's lines not typed yet
   let shown = null;     // the problem shown, to be written again in another language
-  let lastLink = null;  // the link of the run that ended last
+  let lastRun = null;   // the program and typed text of the run that ended last
 
   function showProblem(found) {
     shown = found;
@@ -88,7 +93,7 @@ export function initLinks(parts) {
   });
   parts.on('ended', ({ program, typed }) => {
     waiting = [];
-    lastLink = linkFor(program.name, typed);
+    lastRun = { name: program.name, typed };
     share.replaceChildren(copyButton());
     share.hidden = false;
   });
@@ -105,7 +110,7 @@ export function initLinks(parts) {
   // Puts the link on the clipboard and shows it; where the browser refuses
   // the clipboard, shows it selected, to be copied by hand.
   async function copy() {
-    const link = lastLink;
+    const link = linkFor(lastRun.name, lastRun.typed, parts.step());
     let copied = true;
     try {
       await navigator.clipboard.writeText(link);

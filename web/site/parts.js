@@ -1,5 +1,5 @@
-// What the page's parts (links.js, source.js, roster.js, offline.js,
-// inputline.js) hear of it: events, each with its values.
+// What the page's parts (links.js, source.js, roster.js, chain.js,
+// offline.js, inputline.js) hear of it: events, each with its values.
 //   chosen   (program)  a program was chosen, before its first run starts
 //   started  (program)  a run starts (the first, or one run again)
 //   waiting  (program)  the running program waits for a line
@@ -7,6 +7,9 @@
 //            was stopped); typed is the text that was typed into it (lines
 //            with their line breaks)
 //   files    (program)  the program's files changed
+//   output   (bytes)    the running program wrote BYTES
+//   layout   (layout)   the running program has node types (chain.js)
+//   pictures (list)     pictures of the running program's chains
 // What they can ask of it is the object that app.js hands them.
 
 const listeners = new Map();

@@ -39,6 +39,10 @@
 //     { type: 'failed', stage, error }
 //                                   the program could not be loaded (STAGE
 //                                   'load') or started ('start')
+//     { type: 'layout', layout }    the program's node types, when it has
+//                                   any: its chains are drawn as it runs
+//     { type: 'pictures', list }    pictures of its chains (chain-memory.js),
+//                                   sent with its output
 'use strict';
 
 var home = '/work';
@@ -111,28 +115,54 @@ function load(name, script, wasm) {
 // nothing here can run while the program computes.
 var out = new Uint8Array(65536);
 var outLength = 0;
+var outTotal = 0;  // bytes written so far, for the pictures to tell where they stand
 var lastPost = -Infinity;
+
+// The pictures of the program's chains, when it has node types; the
+// program's memory, once it is made.
+var pictures = null;
+var programMemory = null;
+var lineEnded = false;  // a line was printed since the last picture
+
+function memoryBuffer() {
+  return programMemory ? programMemory.buffer : null;
+}
 
 function post(message, transfer) {
   self.postMessage(message, transfer || []);
 }
 
 function flushOutput() {
-  if (outLength === 0) return;
-  if (lastPost === -Infinity) performance.mark('program:first-output');
-  var bytes = out.slice(0, outLength);
-  outLength = 0;
-  lastPost = performance.now();
-  post({ type: 'output', bytes: bytes }, [bytes.buffer]);
+  if (outLength > 0) {
+    if (lastPost === -Infinity) performance.mark('program:first-output');
+    var bytes = out.slice(0, outLength);
+    outLength = 0;
+    lastPost = performance.now();
+    post({ type: 'output', bytes: bytes }, [bytes.buffer]);
+  }
+  if (pictures) {
+    var list = pictures.drain();
+    if (list.length > 0) post({ type: 'pictures', list: list });
+  }
 }
 
 function wrote() {
+  if (pictures && lineEnded) {
+    lineEnded = false;
+    pictures.moment('line', memoryBuffer(), outTotal);
+  }
   if (performance.now() - lastPost >= 1000 / 60) flushOutput();
 }
 
 function output(byte) {
   out[outLength++] = byte;
+  ++outTotal;
+  if (byte === 10) lineEnded = true;
   if (outLength === out.length) flushOutput();
+}
+
+function onBlock(event, address, size) {
+  if (pictures) pictures.block(event, address, size, memoryBuffer(), outTotal);
 }
 
 // The line the program waits for, and the person's changes to the files.
@@ -142,6 +172,10 @@ var module = null;   // the running instance, once its directory is made
 var early = [];      // changes that came before that: [name, bytes]
 
 function readInput() {
+  if (pictures) {
+    lineEnded = false;
+    pictures.moment('waits', memoryBuffer(), outTotal);
+  }
   flushOutput();
   post({ type: 'read' });
   return new Promise(function (resolve) { reader = resolve; });
@@ -209,11 +243,16 @@ function run(files, memory) {
       stderr: output,
       wrote: wrote,
       readInput: readInput,
+      onBlock: onBlock,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
       locateFile: function (file) { return 'programs/' + file; },
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(program.wasm, imports).then(function (instance) {
+          // The program's memory, whatever name the build gave its export.
+          programMemory = Object.values(instance.exports).find(function (each) {
+            return each instanceof WebAssembly.Memory;
+          }) || null;
           receive(instance, program.wasm);
         }, function (error) {
           post({ type: 'failed', stage: 'start', error: error.message });
@@ -225,6 +264,11 @@ function run(files, memory) {
         for (var file of files) m.FS.writeFile(home + '/' + file[0], file[1]);
         m.FS.chdir(home);
         module = m;
+        if (m.chainLayout) {
+          importScripts('chain-memory.js');
+          pictures = ChainPictures(m.chainLayout);
+          post({ type: 'layout', layout: m.chainLayout });
+        }
         for (var each of early.splice(0)) changeFile(each[0], each[1]);
       }],
     }).then(function (made) {

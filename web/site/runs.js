@@ -68,6 +68,7 @@ const decoder = new TextDecoder('gbk');
 
 function show(mine, bytes) {
   mine.output.push(bytes);
+  emit('output', bytes);
   const first = !mine.shown;
   mine.shown = true;
   if (first) performance.mark(`${mine.name}:output-received`);
@@ -226,6 +227,10 @@ export async function start(program) {
     } else if (message.type === 'read') {
       if (root.dataset.state === 'loading') say('status.running', { name: mine.name });
       asks(mine);
+    } else if (message.type === 'layout') {
+      emit('layout', message.layout);
+    } else if (message.type === 'pictures') {
+      emit('pictures', message.list);
     } else if (message.type === 'ended') {
       ended(mine, message);
     } else if (message.type === 'failed') {

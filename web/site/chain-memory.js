@@ -1,0 +1,146 @@
+// Pictures of a running program's chains of nodes, taken in its worker from
+// its own memory. The program's module carries the layouts of its node
+// types (Module.chainLayout, found by the build in the program's debugging
+// information); its operator new and delete tell every block made or freed
+// (Module.onBlock); a block of a node type's size is taken for a node of
+// that type. At each moment worth a picture (a node made, a node freed, a
+// wait for input, a line printed, the end of the program) the live nodes
+// are read from the memory, through a fresh view each time (a memory that
+// grows leaves the old one empty), and kept, to be sent to the page. Only
+// memory is read: nothing here calls into the program.
+'use strict';
+
+// The most nodes in one picture, and the most pictures of one run: a run
+// with more is drawn as far as these go, with the count of what is left
+// out. The picture of the end is always taken.
+var chainMostNodes = 200;
+var chainMostPictures = 2000;
+
+function ChainPictures(layout) {
+  var types = layout.types;
+  var live = new Map();   // address to node: { id, type }, oldest first
+  var freed = new Map();  // address of a freed node to its id, until reused
+  var made = 0;           // nodes made so far (the next node's id less one)
+  var taken = [];         // pictures not yet sent
+  var count = 0;          // pictures taken
+  var left = 0;           // pictures not taken, past the most
+  var decoder = new TextDecoder('gbk');
+
+  function typeOfSize(size) {
+    for (var i = 0; i < types.length; ++i) if (types[i].size === size) return i;
+    return -1;
+  }
+
+  function values(view, address, type) {
+    return types[type].fields.map(function (field) {
+      var at = address + field.offset;
+      if (field.kind === 'text') {
+        var bytes = new Uint8Array(view.buffer, at, field.size);
+        var end = bytes.indexOf(0);
+        return decoder.decode(bytes.subarray(0, end < 0 ? field.size : end));
+      }
+      if (field.kind === 'pointer') return view.getUint32(at, true);
+      if (field.size === 1) return field.kind === 'uint' ? view.getUint8(at) : view.getInt8(at);
+      if (field.size === 2) return field.kind === 'uint' ? view.getUint16(at, true) : view.getInt16(at, true);
+      return field.kind === 'uint' ? view.getUint32(at, true) : view.getInt32(at, true);
+    });
+  }
+
+  // Where a link points: 'null', 'node' (TARGET the live node's id),
+  // 'freed' (TARGET the id of the freed node whose memory it points into) or
+  // 'other' (memory this view does not know as a node).
+  function link(address) {
+    if (address === 0) return { link: 'null' };
+    var node = live.get(address);
+    if (node) return { link: 'node', target: node.id };
+    if (freed.has(address)) return { link: 'freed', target: freed.get(address) };
+    return { link: 'other' };
+  }
+
+  // The nodes to draw: every live node, or, when there are too many, those
+  // that the chain from the oldest reaches, and the node of this moment.
+  function chosen(moment) {
+    if (live.size <= chainMostNodes) return Array.from(live.keys());
+    var picked = [];
+    var seen = new Set();
+    var address = live.keys().next().value;
+    while (address !== undefined && live.has(address) && !seen.has(address) &&
+           picked.length < chainMostNodes) {
+      seen.add(address);
+      picked.push(address);
+      address = moment.view.getUint32(address + types[live.get(address).type].link, true);
+    }
+    if (moment.address !== undefined && live.has(moment.address) && !seen.has(moment.address)) {
+      picked.push(moment.address);
+    }
+    return picked;
+  }
+
+  // A picture of the moment: KIND, the node it is about (ADDRESS), the
+  // bytes of output so far (OUTPUT), the memory (BUFFER).
+  function take(kind, buffer, output, address, extra) {
+    if (count >= chainMostPictures && kind !== 'end') {
+      ++left;
+      return;
+    }
+    ++count;
+    var view = new DataView(buffer);
+    var moment = { view: view, address: address };
+    var picture = { moment: kind, output: output, nodes: [], more: 0, left: left };
+    if (address !== undefined) {
+      picture.node = live.get(address).id;
+      picture.address = address;
+    }
+    if (extra) for (var key in extra) picture[key] = extra[key];
+    var addresses = chosen(moment);
+    picture.more = live.size - addresses.length;
+    for (var a of addresses) {
+      var node = live.get(a);
+      var unset = kind === 'made' && a === address;
+      var entry = { id: node.id, address: a, type: node.type, values: unset ? null : values(view, a, node.type) };
+      if (!unset) {
+        var next = view.getUint32(a + types[node.type].link, true);
+        entry.next = next;
+        var where = link(next);
+        entry.link = where.link;
+        if (where.target !== undefined) entry.target = where.target;
+      }
+      picture.nodes.push(entry);
+    }
+    taken.push(picture);
+  }
+
+  return {
+    layout: layout,
+    // A block made or freed (operator new or delete), or the program's end.
+    block: function (event, address, size, buffer, output) {
+      if (event === 0) {
+        freed.delete(address);
+        var type = typeOfSize(size);
+        if (type < 0) return;
+        live.set(address, { id: ++made, type: type });
+        if (buffer) take('made', buffer, output, address);
+      } else if (event === 1) {
+        var node = live.get(address);
+        if (!node) return;
+        // The node is shown as it was when freed, its last link with it.
+        if (buffer) take('freed', buffer, output, address);
+        live.delete(address);
+        freed.set(address, node.id);
+        if (freed.size > 10000) freed.delete(freed.keys().next().value);
+      } else if (event === 2 && buffer) {
+        take('end', buffer, output);
+      }
+    },
+    // The program waits for input, or has printed a line.
+    moment: function (kind, buffer, output) {
+      if (buffer) take(kind, buffer, output);
+    },
+    // The pictures taken since the last call.
+    drain: function () {
+      var list = taken;
+      taken = [];
+      return list;
+    },
+  };
+}
