@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, assertNoSideways, axeViolations, describe, newPage, pageErrors, phone, serious, shotDir, siteDir, wait,
-  waitFor,
+  address, assertNoSideways, axeViolations, browser, describe, gbk, newPage, pageErrors, phone, serious, shotDir, siteDir,
+  wait, waitFor,
 } from './harness.mjs';
 
 // Opens LINK and waits until the run has ended and its last pictures are in
@@ -22,8 +22,18 @@ async function openAndEnd(page, link) {
   });
 }
 
+// Sets the view's slider to step N, as a person does.
+function setStep(page, n) {
+  return page.evaluate((step) => {
+    const slider = document.getElementById('chain-slider');
+    slider.value = String(step);
+    slider.dispatchEvent(new Event('input'));
+  }, n);
+}
+
 // Every step of the run, as the view shows it when the slider is set to it:
-// { moment, lines (the text form), drawn: the drawing's node classes }.
+// { step, moment, lines (the text form), faults (its lines that name
+// faults), drawn: the drawing's nodes, { id, row, classes } }.
 function allSteps(page) {
   return page.evaluate(async () => {
     const view = document.getElementById('chain');
@@ -38,7 +48,9 @@ function allSteps(page) {
         moment: document.getElementById('chain-moment').textContent,
         lines: [...document.querySelectorAll('#chain-text li')].map((li) => li.textContent),
         faults: [...document.querySelectorAll('#chain-text li.chain-fault-line')].map((li) => li.textContent),
-        drawn: [...document.querySelectorAll('#chain-drawing .chain-node')].map((g) => g.getAttribute('class').trim()),
+        drawn: [...document.querySelectorAll('#chain-drawing .chain-node')].map((g) => ({
+          id: Number(g.dataset.node), row: Number(g.dataset.row), classes: g.getAttribute('class'),
+        })),
       });
     }
     return steps;
@@ -58,11 +70,23 @@ function chainsOf(steps) {
 
 const nodechainLink = '#nodechain?in=85%2092%2078%20-9999%0A92%0A78%2060';
 
-test('nodechain: the steps pass through the chains the session gives, 92\'s node shown freed at its step', async () => {
+// The heroes of herobook's starting input.dat, in file order: names (GBK,
+// zero-terminated in 20 bytes) and wugong.
+function sampleHeroes() {
+  const bytes = fs.readFileSync(path.join(siteDir, 'files', 'herobook', 'input.dat'));
+  const heroes = [];
+  for (let at = 0; at + 32 <= bytes.length; at += 32) {
+    const name = bytes.subarray(at, at + 20);
+    const end = name.indexOf(0);
+    heroes.push({ name: gbk.decode(name.subarray(0, end < 0 ? 20 : end)), wugong: bytes.readInt32LE(at + 28) });
+  }
+  return heroes;
+}
+
+test('nodechain: the steps pass through the chains the session gives; 92\'s node is shown freed, and the node made at its address is a new one', async () => {
   const page = await newPage();
   await openAndEnd(page, nodechainLink);
   const steps = await allSteps(page);
-  console.log(JSON.stringify(steps, null, 1));
   assert.deepEqual(chainsOf(steps), [
     'head',
     'head → 85',
@@ -71,6 +95,137 @@ test('nodechain: the steps pass through the chains the session gives, 92\'s node
     'head → 85 → 78',
     'head → 85 → 60 → 78',
   ]);
+  const freed = steps.findIndex((step) => step.moment.startsWith('Node 92 freed'));
+  assert.ok(freed > 0, 'a step frees 92');
+  assert.deepEqual(steps[freed].lines, ['head → 85 → 78', 'Nothing points to the freed node any more.']);
+  assert.equal(steps[freed].drawn.filter((node) => node.classes.includes('chain-freed')).length, 1);
+  // 60's node is made where 92's was: drawn as a new node, in a row of its own.
+  const address = /at (0x[0-9a-f]+)/.exec(steps[freed].moment)[1];
+  const reused = steps.findIndex((step, i) => i > freed && step.moment === `Node made at ${address}: its fields are not set yet.`);
+  assert.ok(reused > freed, `a node is made again at ${address}`);
+  const freedRow = steps[freed].drawn.find((node) => node.classes.includes('chain-freed')).row;
+  const madeRow = steps[reused].drawn.find((node) => node.classes.includes('chain-made')).row;
+  assert.notEqual(madeRow, freedRow);
+  // Every node keeps its row from step to step.
+  const rows = new Map();
+  for (const step of steps) {
+    for (const node of step.drawn) {
+      if (rows.has(node.id)) assert.equal(node.row, rows.get(node.id), `node ${node.id} keeps its row at step ${step.step}`);
+      rows.set(node.id, node.row);
+    }
+  }
+  // The program frees every node before it ends: no fault anywhere.
+  assert.deepEqual(steps.flatMap((step) => step.faults), []);
+  assert.equal(steps.at(-1).moment, 'The program ended.');
+  assert.deepEqual(steps.at(-1).lines, ['No nodes.']);
+  // The output shown at a step is the run's up to that moment.
+  await setStep(page, freed + 2);
+  const shownOutput = await page.$eval('#chain-output', (pre) => pre.textContent);
+  assert.ok(shownOutput.endsWith('85   78   \n请输入你要插入在哪一个分数的前面和要插入的分数：\n'), shownOutput);
   assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+test('intchain: the even nodes are unlinked and freed one by one', async () => {
+  const page = await newPage();
+  await openAndEnd(page, `#intchain?in=${encodeURIComponent('1 2 3 4 6 7 -9999')}`);
+  const steps = await allSteps(page);
+  assert.deepEqual(chainsOf(steps).slice(-4), [
+    'head → 1 → 2 → 3 → 4 → 6 → 7',
+    'head → 1 → 3 → 4 → 6 → 7',
+    'head → 1 → 3 → 6 → 7',
+    'head → 1 → 3 → 7',
+  ]);
+  const frees = steps.filter((step) => /^Node \S+ freed/.test(step.moment)).map((step) => step.moment.split(' ')[1]);
+  assert.deepEqual(frees, ['2', '4', '6', 'head', '1', '3', '7']);
+  assert.deepEqual(steps.flatMap((step) => step.faults), []);
+  await page.close();
+});
+
+test('herobook: the roster is drawn with its Chinese names, in file order and then in the sorted order', async () => {
+  const page = await newPage();
+  await openAndEnd(page, '#herobook');
+  const steps = await allSteps(page);
+  const heroes = sampleHeroes();
+  assert.ok(heroes.length >= 5 && heroes.every((hero) => /[\u4e00-\u9fff]/.test(hero.name)));
+  const inFileOrder = `head → ${heroes.map((hero) => hero.name).join(' → ')}`;
+  const sorted = heroes.map((hero, i) => ({ ...hero, i }))
+    .sort((a, b) => b.wugong - a.wugong || a.i - b.i);
+  const inSortedOrder = `head → ${sorted.map((hero) => hero.name).join(' → ')}`;
+  const chains = chainsOf(steps);
+  const first = chains.indexOf(inFileOrder);
+  assert.ok(first >= 0, `the roster in file order is drawn: ${chains.join('\n')}`);
+  assert.ok(chains.indexOf(inSortedOrder) > first, 'the roster in sorted order is drawn after it');
+  const atSorted = steps.findIndex((step) => step.lines[0] === inSortedOrder);
+  await setStep(page, atSorted + 1);
+  const names = await page.$$eval('#chain-drawing .chain-value', (cells) => cells.map((cell) => cell.textContent));
+  for (const hero of heroes) assert.ok(names.includes(hero.name), `${hero.name} is drawn`);
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, 'chain-herobook-desktop.png'), fullPage: true });
+  await page.close();
+});
+
+test('a &step= link opens the run at that step; Copy link keeps the step chosen; a program with no nodes has no view', async () => {
+  const context = browser.defaultBrowserContext();
+  await context.overridePermissions(address.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const page = await newPage();
+  await openAndEnd(page, `${nodechainLink}&step=8`);
+  assert.equal(await page.$eval('#chain', (view) => view.dataset.step), '8');
+  assert.match(await page.$eval('#chain-moment', (p) => p.textContent), /^Node 92 freed/);
+  assert.equal(await page.$eval('#chain-slider', (slider) => slider.value), '8');
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, 'chain-nodechain-desktop.png'), fullPage: true });
+  assert.deepEqual(serious(await axeViolations(page, '#chain')), [], describe(serious(await axeViolations(page, '#chain'))));
+  await assertNoSideways(page, 'nodechain with its chain');
+  // The keys: Next and Previous, and the slider's arrows.
+  await page.click('#chain-next');
+  assert.equal(await page.$eval('#chain', (view) => view.dataset.step), '9');
+  await page.focus('#chain-slider');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await page.$eval('#chain', (view) => view.dataset.step), '7');
+  await page.click('#copy-link');
+  const link = await waitFor(page, 'the link to be shown', () => document.getElementById('shared-link')?.value);
+  assert.equal(link, `${address}${nodechainLink}&step=7`);
+  await page.goto(`${address}#divscan?in=12%0A18`, { timeout: wait });
+  await waitFor(page, 'divscan to end', () => document.documentElement.dataset.state === 'ended');
+  assert.equal(await page.$eval('#chain', (view) => view.hidden), true);
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+test('on a phone the view is under the terminal, and readable', async () => {
+  const page = await newPage(phone);
+  await openAndEnd(page, `${nodechainLink}&step=10`);
+  const [terminal, view] = await page.evaluate(() =>
+    ['terminal', 'chain'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+  assert.ok(view.top >= terminal.bottom, 'the view is under the terminal');
+  await assertNoSideways(page, 'nodechain with its chain, on a phone');
+  assert.deepEqual(serious(await axeViolations(page, '#chain')), []);
+  await page.$eval('#chain', (view) => view.scrollIntoView());
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, 'chain-nodechain-phone.png') });
+  await page.close();
+});
+
+test('the faults: a leak, a link into freed memory, a freed node still pointed to, nodes left at the end', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#nodechain`, { timeout: wait });
+  const lines = await page.evaluate(async () => {
+    const { stepText } = await import('./chain.js');
+    const node = (id, address, value, link, target) => ({ id, address, type: 0, values: [value], next: 0, link, target });
+    const text = (step) => stepText({ more: 0, left: 0, output: 0, ...step }).map((line) => `${line.fault ? '! ' : ''}${line.text}`);
+    return {
+      leak: text({ moment: 'line', nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 85, 'null'), node(3, 48, 60, 'null')] }),
+      dangling: text({ moment: 'waits', nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 85, 'freed', 7)] }),
+      held: text({ moment: 'freed', node: 2, address: 32, nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 92, 'null')] }),
+      end: text({ moment: 'end', left: 5, nodes: [node(2, 32, 85, 'null')] }),
+    };
+  });
+  assert.deepEqual(lines.leak, ['head → 85', '60', '! Fault: a leak: nothing points to node 60 at 0x00000030.']);
+  assert.deepEqual(lines.dangling, ['head → 85 → ✕ freed', '! Fault: 85 points into freed memory (node 7’s).']);
+  assert.deepEqual(lines.held, ['head → ✕ freed', '! Fault: head still points to the freed node.']);
+  assert.deepEqual(lines.end, ['85', '! Fault: a leak: node 85 at 0x00000020 was never freed.',
+    '5 further moments were not kept: a run keeps 2,000.']);
   await page.close();
 });

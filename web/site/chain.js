@@ -231,24 +231,39 @@ const rowHeight = 46;
 const boxHeight = 26;
 const top = 30;  // room for the field names
 
-function cellWidth(field) {
-  if (field.kind === 'text') return Math.max(64, Math.min(field.size, 14) * 7 + 8);
+const shortName = (name) => name.split('.').at(-1);
+
+// A cell as wide as the widest value of its field in the step (7 px a
+// column, a Chinese character two).
+function cellWidth(field, i, nodes) {
   if (field.kind === 'pointer') return 84;
-  return 64;
+  let columns = shortName(field.name).length;
+  for (const node of nodes) {
+    if (!node.values) continue;
+    let width = 0;
+    for (const ch of String(node.values[i])) width += ch.codePointAt(0) > 0x2e7f ? 2 : 1;
+    columns = Math.max(columns, width);
+  }
+  return Math.max(36, columns * 7 + 14);
 }
 
-const shortName = (name) => name.split('.').at(-1);
 
 function drawStep(step, type, rowOf, element) {
   const read = readStep(step);
-  const widths = type.fields.map(cellWidth);
+  const widths = type.fields.map((field, i) => cellWidth(field, i, step.nodes));
   const linkWidth = 36;
   const boxWidth = widths.reduce((a, b) => a + b, 0) + linkWidth;
   const boxLeft = badgeWidth;
   const boxRight = boxLeft + boxWidth;
   let rows = 0;
-  for (const node of step.nodes) rows = Math.max(rows, rowOf(node.id) + 1);
-  const arcRoom = 24 + 9 * Math.min(12, Math.max(1, rows));
+  let farthest = 1;  // the most rows a link goes across
+  for (const node of step.nodes) {
+    rows = Math.max(rows, rowOf(node.id) + 1);
+    if (node.link === 'node' && read.byId.has(node.target)) {
+      farthest = Math.max(farthest, Math.abs(rowOf(node.target) - rowOf(node.id)));
+    }
+  }
+  const arcRoom = 24 + 9 * Math.min(12, farthest);
   const width = boxRight + arcRoom;
   const height = top + Math.max(1, rows) * rowHeight;
   const drawing = svg('svg', { width, height, viewBox: `0 0 ${width} ${height}`, class: 'chain-svg' });
@@ -271,7 +286,7 @@ function drawStep(step, type, rowOf, element) {
   for (const node of step.nodes) {
     const y = rowTop(node.id);
     const state = node.id === read.freed ? 'freed' : node.id === read.made ? 'made' : read.leaks.has(node.id) ? 'leak' : node.id === 1 ? 'head' : '';
-    const group = svg('g', { class: `chain-node ${state ? `chain-${state}` : ''}` });
+    const group = svg('g', { class: `chain-node ${state ? `chain-${state}` : ''}`, 'data-node': node.id, 'data-row': rowOf(node.id) });
     group.append(svg('text', { x: boxLeft, y: y - 3, class: 'chain-address' }, hex(node.address)));
     group.append(svg('rect', { x: boxLeft, y, width: boxWidth, height: boxHeight, rx: 3, class: 'chain-box' }));
     let cx = boxLeft;
