@@ -16,9 +16,9 @@ import {
 async function openAndEnd(page, link) {
   await page.goto(`${address}${link}`, { timeout: wait });
   await waitFor(page, `${link} to end`, () => document.documentElement.dataset.state === 'ended');
-  await waitFor(page, 'the chain view to show its last step', () => {
+  await waitFor(page, 'the chain view to hold every step', () => {
     const view = document.getElementById('chain');
-    return !view.hidden && view.dataset.steps !== undefined && view.dataset.step !== '0';
+    return !view.hidden && view.dataset.complete === 'true';
   });
 }
 
@@ -142,6 +142,25 @@ test('intchain: the even nodes are unlinked and freed one by one', async () => {
   await page.close();
 });
 
+test('a run of 3,000 nodes: a picture draws 200 of them and counts the rest; the pictures past the most are counted at the end', async () => {
+  const page = await newPage();
+  const numbers = Array.from({ length: 3000 }, (_, i) => i + 1).join(' ');
+  await openAndEnd(page, `#intchain?in=${encodeURIComponent(`${numbers} -9999`)}`);
+  const total = Number(await page.$eval('#chain', (view) => view.dataset.steps));
+  await setStep(page, total - 1);
+  const last = await page.evaluate(() => ({
+    lines: [...document.querySelectorAll('#chain-text li')].map((li) => li.textContent),
+    drawn: document.querySelectorAll('#chain-drawing .chain-node').length,
+  }));
+  assert.equal(last.drawn, 201);  // the chain from the head, and the node just made
+  assert.match(last.lines[0], /^head → 1 → 2 → 3 → .* → 199 → …$/);
+  assert.match(last.lines.at(-1), /^\d{1,3}(,\d{3})* more nodes are not drawn\.$/);
+  await setStep(page, total);
+  assert.match(await page.$eval('#chain-text', (list) => list.textContent), /further moments were not kept/);
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
 test('herobook: the roster is drawn with its Chinese names, in file order and then in the sorted order', async () => {
   const page = await newPage();
   await openAndEnd(page, '#herobook');
@@ -177,6 +196,14 @@ test('a &step= link opens the run at that step; Copy link keeps the step chosen;
   await page.screenshot({ path: path.join(shotDir, 'chain-nodechain-desktop.png'), fullPage: true });
   assert.deepEqual(serious(await axeViolations(page, '#chain')), [], describe(serious(await axeViolations(page, '#chain'))));
   await assertNoSideways(page, 'nodechain with its chain');
+  // In Chinese.
+  await page.click('[data-language="zh"]');
+  assert.match(await page.$eval('#chain-moment', (p) => p.textContent), /^释放结点 92（0x[0-9a-f]{8}）。$/);
+  assert.deepEqual(await page.$$eval('#chain-text li', (items) => items.map((li) => li.textContent)),
+    ['头结点 → 85 → 78', '已没有指针指向被释放的结点。']);
+  assert.equal(await page.$eval('#chain-heading', (h) => h.textContent), '链表');
+  assert.deepEqual(serious(await axeViolations(page, '#chain')), []);
+  await page.click('[data-language="en"]');
   // The keys: Next and Previous, and the slider's arrows.
   await page.click('#chain-next');
   assert.equal(await page.$eval('#chain', (view) => view.dataset.step), '9');
@@ -226,6 +253,6 @@ test('the faults: a leak, a link into freed memory, a freed node still pointed t
   assert.deepEqual(lines.dangling, ['head → 85 → ✕ freed', '! Fault: 85 points into freed memory (node 7’s).']);
   assert.deepEqual(lines.held, ['head → ✕ freed', '! Fault: head still points to the freed node.']);
   assert.deepEqual(lines.end, ['85', '! Fault: a leak: node 85 at 0x00000020 was never freed.',
-    '5 further moments were not kept: a run keeps 2,000.']);
+    '5 further moments were not kept: a run keeps at most 2,000 of them, and 100,000 nodes in all.']);
   await page.close();
 });

@@ -10,11 +10,14 @@
 // memory is read: nothing here calls into the program.
 'use strict';
 
-// The most nodes in one picture, and the most pictures of one run: a run
-// with more is drawn as far as these go, with the count of what is left
-// out. The picture of the end is always taken.
+// The most nodes in one picture, and the most pictures of one run and
+// nodes in all its pictures: a run with more is drawn as far as these go,
+// with the count of what is left out. The picture of the end is always
+// taken. (Taking, sending and keeping a picture of 200 nodes costs about a
+// millisecond all told.)
 var chainMostNodes = 200;
 var chainMostPictures = 2000;
+var chainMostInAll = 100000;
 
 function ChainPictures(layout) {
   var types = layout.types;
@@ -23,6 +26,7 @@ function ChainPictures(layout) {
   var made = 0;           // nodes made so far (the next node's id less one)
   var taken = [];         // pictures not yet sent
   var count = 0;          // pictures taken
+  var inAll = 0;          // nodes in them
   var left = 0;           // pictures not taken, past the most
   var decoder = new TextDecoder('gbk');
 
@@ -79,7 +83,7 @@ function ChainPictures(layout) {
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
   // bytes of output so far (OUTPUT), the memory (BUFFER).
   function take(kind, buffer, output, address, extra) {
-    if (count >= chainMostPictures && kind !== 'end') {
+    if ((count >= chainMostPictures || inAll >= chainMostInAll) && kind !== 'end') {
       ++left;
       return;
     }
@@ -94,6 +98,7 @@ function ChainPictures(layout) {
     if (extra) for (var key in extra) picture[key] = extra[key];
     var addresses = chosen(moment);
     picture.more = live.size - addresses.length;
+    inAll += addresses.length;
     for (var a of addresses) {
       var node = live.get(a);
       var unset = kind === 'made' && a === address;

@@ -31,7 +31,6 @@ addWords({
     'chain.end': 'The program ended.',
     'chain.head': 'head',
     'chain.empty': 'No nodes.',
-    'chain.chainLabel': 'chain {n}',
     'chain.notLinked': 'The new node at {address} is not linked yet.',
     'chain.freedFree': 'Nothing points to the freed node any more.',
     'chain.freedHeld': 'Fault: {from} still points to the freed node.',
@@ -39,7 +38,7 @@ addWords({
     'chain.leak': 'Fault: a leak: nothing points to node {label} at {address}.',
     'chain.leakEnd': 'Fault: a leak: node {label} at {address} was never freed.',
     'chain.more': '{count} more nodes are not drawn.',
-    'chain.left': '{count} further moments were not kept: a run keeps {most}.',
+    'chain.left': '{count} further moments were not kept: a run keeps at most {most} of them, and {nodes} nodes in all.',
     'chain.drawing': 'The chain at this step, drawn; the text under it says the same.',
     'chain.text': 'This step in words',
     'chain.output': 'Output up to this step',
@@ -66,7 +65,6 @@ addWords({
     'chain.end': '程序结束。',
     'chain.head': '头结点',
     'chain.empty': '没有结点。',
-    'chain.chainLabel': '链 {n}',
     'chain.notLinked': '{address} 处的新结点尚未链入。',
     'chain.freedFree': '已没有指针指向被释放的结点。',
     'chain.freedHeld': '错误：{from} 仍指向被释放的结点。',
@@ -74,7 +72,7 @@ addWords({
     'chain.leak': '错误：内存泄漏：没有指针指向 {address} 处的结点 {label}。',
     'chain.leakEnd': '错误：内存泄漏：{address} 处的结点 {label} 始终没有释放。',
     'chain.more': '还有 {count} 个结点未画出。',
-    'chain.left': '其后还有 {count} 个时刻未记录：每次运行最多记录 {most} 个。',
+    'chain.left': '其后还有 {count} 个时刻未记录：每次运行最多记录 {most} 个时刻，共 {nodes} 个结点。',
     'chain.drawing': '这一步的链表图；下面的文字内容相同。',
     'chain.text': '这一步的文字说明',
     'chain.output': '到这一步为止的输出',
@@ -86,7 +84,8 @@ addWords({
 });
 
 const hex = (address) => `0x${address.toString(16).padStart(8, '0')}`;
-const most = 2000;  // pictures a run keeps (chain-memory.js)
+const most = 2000;         // pictures a run keeps (chain-memory.js)
+const mostInAll = 100000;  // and nodes in all of them
 
 // ---------------------------------------------------------------------------
 // A step read: its chains, from the nodes that nothing points to, and its
@@ -194,7 +193,10 @@ export function stepText(step) {
   for (const [key, values] of read.faults) say(key, values, true);
   if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
   if (step.moment === 'end' && step.left > 0) {
-    say('chain.left', { count: step.left.toLocaleString('en-US'), most: most.toLocaleString('en-US') });
+    say('chain.left', {
+      count: step.left.toLocaleString('en-US'), most: most.toLocaleString('en-US'),
+      nodes: mostInAll.toLocaleString('en-US'),
+    });
   }
   return lines;
 }
@@ -348,6 +350,7 @@ export function initChain(parts) {
   let following = true;  // the view follows the run's last step
   let wanted = null;      // the step the address asks for
   const rows = new Map(); // node id to its row
+  let lastId = 0;         // the newest node with a row
   let output = [];        // the run's output, as it came
   let outputBytes = null; // ... joined, when asked for
   let pending = false;
@@ -357,6 +360,7 @@ export function initChain(parts) {
     shown = -1;
     following = true;
     rows.clear();
+    lastId = 0;
     output = [];
     outputBytes = null;
   }
@@ -369,11 +373,16 @@ export function initChain(parts) {
 
   function addRows(step) {
     for (const node of step.nodes) {
-      if (!rows.has(node.id)) {
-        const ids = [...rows.keys(), node.id].sort((a, b) => a - b);
-        rows.clear();
-        ids.forEach((each, i) => rows.set(each, i));
+      if (rows.has(node.id)) continue;
+      if (node.id > lastId) {
+        // The usual case: a node newer than every node seen.
+        rows.set(node.id, rows.size);
+        lastId = node.id;
+        continue;
       }
+      const ids = [...rows.keys(), node.id].sort((a, b) => a - b);
+      rows.clear();
+      ids.forEach((each, i) => rows.set(each, i));
     }
   }
 
@@ -449,12 +458,23 @@ export function initChain(parts) {
     outputView.textContent = outputUpTo(step.output);
     section.dataset.step = String(shown + 1);
     section.dataset.steps = String(total);
+    // Every step of a run that has ended is in the view.
+    section.dataset.complete = String(!parts.running());
   }
 
-  function later() {
+  // The view is drawn anew at the next frame when the program waits for
+  // input or ends (or when the person asks); while it computes, at most
+  // four times a second, so that a run that makes many nodes is not held up
+  // by drawing each of them.
+  let drawn = 0;  // when the view was last drawn
+  function later(soon = true) {
     if (pending) return;
     pending = true;
-    requestAnimationFrame(draw);
+    const wait = soon ? 0 : Math.max(0, drawn + 250 - performance.now());
+    setTimeout(() => requestAnimationFrame(() => {
+      drawn = performance.now();
+      draw();
+    }), wait);
   }
 
   function show(index) {
@@ -491,6 +511,7 @@ export function initChain(parts) {
     draw();
   });
   parts.on('started', () => {
+    delete section.dataset.complete;
     reset();
     later();
   });
@@ -506,7 +527,7 @@ export function initChain(parts) {
   parts.on('pictures', (list) => {
     for (const picture of list) add(picture);
     takeWanted();
-    later();
+    later(parts.running() === false || steps.at(-1)?.moment === 'waits');
   });
   parts.on('ended', () => {
     takeWanted();
