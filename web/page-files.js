@@ -11,6 +11,9 @@
 // <link rel="stylesheet"> lines (the terminal's first, then style.css, then
 // the others by name) and a <link rel="modulepreload"> for each module that
 // app.js imports, directly or not, in the order they are first imported.
+// Every other page of web/site (examples.html) is written the same way,
+// with the modules of its own module script; and embed.html is index.html
+// marked to show one program alone (data-embed), for an <iframe>.
 // STAMP, for the build: touched once all is in place, and STAMP.d names
 // every file read, in the form of a makefile's rule.
 
@@ -64,7 +67,7 @@ export function pageFiles(webDir) {
     }
   };
   follow('app.js');
-  const modules = [...files.keys()].slice(1);
+  const modules = importsOf(webDir, 'app.js');
   // The other scripts (boot.js, a worker's), and anything they import.
   own.filter((name) => name.endsWith('.js')).forEach(follow);
   const sheets = own.filter((name) => name.endsWith('.css'));
@@ -74,6 +77,34 @@ export function pageFiles(webDir) {
   stylesheets.forEach(add);
   const licenses = new Map([...notices].map(([name, file]) => [name, path.join(webDir, 'node_modules', file)]));
   return { files, stylesheets, modules, notices: licenses };
+}
+
+// What module ENTRY of web/site imports, directly or not, in the order they
+// are first imported.
+export function importsOf(webDir, entry) {
+  const order = [];
+  const follow = (name) => {
+    if (order.includes(name)) return;
+    order.push(name);
+    for (const [, specifier] of fs.readFileSync(sourceOf(webDir, name), 'utf8').matchAll(importPattern)) {
+      follow(path.posix.join(path.posix.dirname(name), specifier));
+    }
+  };
+  follow(entry);
+  return order.slice(1);
+}
+
+// The module script of an HTML page's TEMPLATE.
+export function entryOf(template) {
+  const found = /<script type="module" src="([^"]+)"><\/script>/.exec(template);
+  if (!found) throw new Error('a page lacks its <script type="module" src="...">');
+  return found[1];
+}
+
+// embed.html: the text of index.html with data-embed on its <html> element.
+export function embedText(index) {
+  if (!/<html lang="en">/.test(index)) throw new Error('index.html lacks <html lang="en">');
+  return index.replace('<html lang="en">', '<html lang="en" data-embed>');
 }
 
 // The site's index.html: TEMPLATE with its marker line replaced by the
@@ -108,13 +139,19 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     process.exit(2);
   }
   const page = pageFiles(webDir);
-  const template = path.join(webDir, 'site', 'index.html');
-  const read = [template, fileURLToPath(import.meta.url)];
+  const templates = fs.readdirSync(path.join(webDir, 'site')).filter((name) => name.endsWith('.html')).sort();
+  const read = [...templates.map((name) => path.join(webDir, 'site', name)), fileURLToPath(import.meta.url)];
   for (const [name, source] of [...page.files, ...page.notices]) {
     put(path.join(siteDir, name), fs.readFileSync(source));
     read.push(source);
   }
-  put(path.join(siteDir, 'index.html'), Buffer.from(pageText(fs.readFileSync(template, 'utf8'), page)));
+  for (const name of templates) {
+    const template = fs.readFileSync(path.join(webDir, 'site', name), 'utf8');
+    const modules = name === 'index.html' ? page.modules : importsOf(webDir, entryOf(template));
+    const text = pageText(template, { stylesheets: page.stylesheets, modules });
+    put(path.join(siteDir, name), Buffer.from(text));
+    if (name === 'index.html') put(path.join(siteDir, 'embed.html'), Buffer.from(embedText(text)));
+  }
   if (stamp) {
     const escape = (file) => path.resolve(file).replace(/([ #$\\])/g, '\\$1');
     fs.writeFileSync(`${stamp}.d`, `${escape(stamp)}: ${read.map(escape).join(' \\\n  ')}\n`);

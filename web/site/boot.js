@@ -54,10 +54,13 @@ window.boot = (function () {
   // The program that the address names starts running at once, in its
   // worker, with its starting files, before the page can show it: what it
   // prints waits in the worker's messages, so that the first prompt shows
-  // as soon as the terminal does. (STARTED says the run was asked for.)
+  // as soon as the terminal does. (STARTED says the run was asked for.) An
+  // address that brings files of its own (file.NAME=...) waits for the page,
+  // which puts them into the working directory first.
   var asked = address(location.hash);
   var early = null;
-  if (/^[a-z0-9_]+$/.test(asked.name)) {
+  var bringsFiles = Array.from(asked.fields.keys()).some(function (key) { return key.indexOf('file.') === 0; });
+  if (/^[a-z0-9_]+$/.test(asked.name) && !bringsFiles) {
     early = prepare(asked.name);
     early.started = true;
     early.worker.postMessage({ type: 'run', name: asked.name, starting: true, memory: asked.memory });

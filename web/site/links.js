@@ -1,10 +1,15 @@
 // Worked examples as links. #NAME?in=TEXT opens program NAME and types TEXT
 // into it, a line each time the program asks for one, echoed as if typed;
 // TEXT is the input percent-encoded as UTF-8, lines separated by %0A. Then
-// the person can go on typing. After a run, "Copy link" gives the link for
+// the person can go on typing. A field file.FILE=TEXT puts a file FILE
+// holding TEXT (written as GBK, as the programs read it) into the program's
+// working directory before it starts. After a run, "Copy link" gives the link for
 // what was typed into it, and for the step of the chain's drawing shown
-// (&step=N), when the person chose one.
+// (&step=N), when the person chose one; "Embed" gives the markup of an
+// <iframe> that shows the program alone with the same input (embed.html),
+// for a page of the person's own.
 
+import { gbkEncode } from './gbk.js';
 import { addWords, onLanguage, t } from './words.js';
 
 addWords({
@@ -15,6 +20,9 @@ addWords({
     'link.label': 'Link to this run',
     'link.undecodable': 'The input in this link could not be read: it is not percent-encoded UTF-8 text. The program opens without it.',
     'link.unwritable': 'The input in this link has a character the programs cannot read ({what}). The program opens without it.',
+    'link.badFile': 'The file {file} in this link cannot be written: {why} The program opens without it.',
+    'link.fileName': 'its name is empty, names a folder, or holds a control character.',
+    'link.fileText': 'its text is not percent-encoded UTF-8, or has a character GBK cannot write.',
   },
   zh: {
     'link.copy': '复制链接',
@@ -23,6 +31,9 @@ addWords({
     'link.label': '这次运行的链接',
     'link.undecodable': '无法读出这个链接里的输入：它不是百分号编码的 UTF-8 文本。程序照常打开，不带输入。',
     'link.unwritable': '这个链接的输入里有程序读不了的字符（{what}）。程序照常打开，不带输入。',
+    'link.badFile': '无法写入这个链接里的文件 {file}：{why}程序照常打开，不带这个文件。',
+    'link.fileName': '文件名为空、指向文件夹或含有控制字符。',
+    'link.fileText': '文件内容不是百分号编码的 UTF-8 文本，或含有 GBK 无法表示的字符。',
   },
 });
 
@@ -54,6 +65,47 @@ function linkInput(hash, takes) {
   return { lines };
 }
 
+// The markup of an <iframe> that shows program NAME alone (embed.html),
+// typing TEXT into it, for a page of the person's own.
+function embedFor(name, text) {
+  const input = text.replace(/\n$/, '');
+  const src = `${new URL('embed.html', location.href).href}#${name}${input === '' ? '' : `?in=${encodeURIComponent(input)}`}`;
+  const escaped = src.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+  return `<iframe src="${escaped}" title="${name}" width="640" height="400" style="border: 0"></iframe>`;
+}
+
+// The files that the address puts into the working directory: [name,
+// bytes] pairs, and the problem with the first that cannot be written (a key
+// of the words above, with its values), or null.
+function linkFiles(hash) {
+  const files = [];
+  let problem = null;
+  for (const [key, value] of window.boot.address(hash).fields) {
+    if (!key.startsWith('file.')) continue;
+    let name;
+    let bytes = null;
+    try {
+      name = decodeURIComponent(key.slice(5));
+    } catch {
+      name = key.slice(5);
+    }
+    const badName = name === '' || name === '.' || name === '..' || /[\/\\\x00-\x1f\x7f]/.test(name);
+    if (!badName) {
+      try {
+        bytes = gbkEncode(decodeURIComponent(value));
+      } catch {
+        bytes = null;
+      }
+    }
+    if (badName || bytes === null) {
+      problem ??= ['link.badFile', { file: name, why: t(badName ? 'link.fileName' : 'link.fileText') }];
+      continue;
+    }
+    files.push([name, bytes]);
+  }
+  return { files, problem };
+}
+
 // The link that types TEXT into program NAME, on this page's address, and
 // opens its chain's drawing at STEP (when not null).
 function linkFor(name, text, step) {
@@ -81,7 +133,9 @@ export function initLinks(parts) {
   parts.on('chosen', () => {
     const input = linkInput(location.hash, parts.takes);
     waiting = input?.lines ?? [];
-    showProblem(input?.problem ?? null);
+    const { files, problem: fileProblem } = linkFiles(location.hash);
+    for (const [name, bytes] of files) parts.setFile(name, bytes);
+    showProblem(input?.problem ?? fileProblem);
   });
   // Each run that starts afresh (Run again) is typed into by the person.
   parts.on('started', () => {
@@ -94,49 +148,71 @@ export function initLinks(parts) {
   parts.on('ended', ({ program, typed }) => {
     waiting = [];
     lastRun = { name: program.name, typed };
-    share.replaceChildren(copyButton());
+    share.replaceChildren(...buttons());
     share.hidden = false;
   });
 
-  function copyButton() {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'copy-link';
-    button.textContent = t('link.copy');
-    button.addEventListener('click', copy);
-    return button;
+  // What can be shared: the link to the run, and the markup that embeds
+  // the program with what was typed into it in another page (embed.html).
+  const shares = {
+    link: {
+      button: 'copy-link', words: 'link', field: 'shared-link',
+      text: () => linkFor(lastRun.name, lastRun.typed, parts.step()),
+    },
+    embed: {
+      button: 'copy-embed', words: 'embed', field: 'shared-embed',
+      text: () => embedFor(lastRun.name, lastRun.typed),
+    },
+  };
+
+  function buttons() {
+    return Object.entries(shares).map(([kind, what]) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.id = what.button;
+      button.textContent = t(`${what.words}.copy`);
+      button.addEventListener('click', () => copy(kind));
+      return button;
+    });
   }
 
-  // Puts the link on the clipboard and shows it; where the browser refuses
-  // the clipboard, shows it selected, to be copied by hand.
-  async function copy() {
-    const link = linkFor(lastRun.name, lastRun.typed, parts.step());
+  // Puts the link (or the markup) on the clipboard and shows it; where the
+  // browser refuses the clipboard, shows it selected, to be copied by hand.
+  async function copy(kind) {
+    const what = shares[kind];
+    const text = what.text();
     let copied = true;
     try {
-      await navigator.clipboard.writeText(link);
+      await navigator.clipboard.writeText(text);
     } catch {
       copied = false;
     }
     const note = document.createElement('p');
     note.className = 'share-note';
-    note.textContent = t(copied ? 'link.copied' : 'link.select');
+    note.textContent = t(`${what.words}.${copied ? 'copied' : 'select'}`);
     note.dataset.copied = String(copied);
+    note.dataset.kind = kind;
     const field = document.createElement('input');
-    field.id = 'shared-link';
+    field.id = what.field;
     field.type = 'text';
     field.readOnly = true;
-    field.value = link;
-    field.setAttribute('aria-label', t('link.label'));
-    share.replaceChildren(copyButton(), note, field);
+    field.value = text;
+    field.setAttribute('aria-label', t(`${what.words}.label`));
+    share.replaceChildren(...buttons(), note, field);
     if (!copied) field.select();
   }
 
   onLanguage(() => {
     if (shown) showProblem(shown);
-    const button = share.querySelector('#copy-link');
-    if (button) button.textContent = t('link.copy');
+    for (const what of Object.values(shares)) {
+      const button = share.querySelector(`#${what.button}`);
+      if (button) button.textContent = t(`${what.words}.copy`);
+      share.querySelector(`#${what.field}`)?.setAttribute('aria-label', t(`${what.words}.label`));
+    }
     const note = share.querySelector('.share-note');
-    if (note) note.textContent = t(note.dataset.copied === 'true' ? 'link.copied' : 'link.select');
-    share.querySelector('#shared-link')?.setAttribute('aria-label', t('link.label'));
+    if (note) {
+      const words = shares[note.dataset.kind].words;
+      note.textContent = t(`${words}.${note.dataset.copied === 'true' ? 'copied' : 'select'}`);
+    }
   });
 }

@@ -110,6 +110,7 @@ addWords({
     heading: 'Twenty-two console programs',
     intro: 'Each runs here as it runs in a console: type your answer and press Enter. ' +
       'Ctrl-D ends the input. Chinese text is shown and typed as the programs read and write it, in GBK.',
+    'examples.link': 'Worked examples',
     language: 'Language',
     programs: 'Programs',
     choose: 'Choose a program',
@@ -152,6 +153,7 @@ addWords({
     heading: '二十二个控制台程序',
     intro: '每个程序在这里就像在控制台里一样运行：输入你的回答，再按回车键。' +
       'Ctrl-D 结束输入。中文按程序读写的方式以 GBK 编码显示和输入。',
+    'examples.link': '示例',
     language: '语言',
     programs: '程序',
     choose: '请选择一个程序',
