@@ -9,13 +9,15 @@
 import { onLanguage, t, translatePage } from './words.js';
 import { keys, openTerminal, takes, term } from './terminal.js';
 import { directory, initUpload, setFile, showFiles } from './files.js';
-import { onAgain, running, say, sayAgain, start, stop } from './runs.js';
+import { onAgain, running, say, sayAgain, start, stop, transcript } from './runs.js';
 import { pick, showList, showProgramWords } from './list.js';
 import { emit, on } from './parts.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
 import { initRoster } from './roster.js';
 import { initChain } from './chain.js';
+import { initPrint } from './print.js';
+import { initEmbed } from './embed.js';
 import { initOffline } from './offline.js';
 import { initInputLine } from './inputline.js';
 
@@ -40,6 +42,11 @@ const parts = {
   // The step of the chain's drawing that the person chose, for a link to
   // it, or null.
   step: () => chosenStep(),
+  // What the run the terminal shows printed and what was typed into it.
+  transcript,
+  // Whether the page is a program alone, embedded in another page
+  // (embed.html).
+  embedded: document.documentElement.hasAttribute('data-embed'),
 };
 let chosenStep = () => null;
 
@@ -76,7 +83,7 @@ async function main() {
     showFiles();
     sayAgain();
   });
-  for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine]) init(parts);
+  for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine, initPrint, initEmbed]) init(parts);
   chosenStep = initChain(parts);
   openTerminal($('terminal'), t('terminal-input'));
   performance.mark('terminal-open');

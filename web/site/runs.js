@@ -15,6 +15,7 @@ const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
 
 let run = null;      // the run in progress, or null
+let latest = null;   // the run the terminal shows: in progress, or the last
 let spare = null;    // a worker loaded for the next run, boot.js's prepared form
 const entered = [];  // lines entered (as bytes) that the program has not asked for yet
 
@@ -37,6 +38,12 @@ export function sayAgain() {
 
 export function running() {
   return run !== null;
+}
+
+// What the run the terminal shows printed and what was typed into it, in
+// the order they came, as text.
+export function transcript() {
+  return latest ? latest.transcript.join('') : '';
 }
 
 // A worker for program NAME: the spare one if it is NAME's, or a new one.
@@ -72,7 +79,9 @@ function show(mine, bytes) {
   const first = !mine.shown;
   mine.shown = true;
   if (first) performance.mark(`${mine.name}:output-received`);
-  term.write(decoder.decode(bytes, { stream: true }), () => {
+  const text = decoder.decode(bytes, { stream: true });
+  mine.transcript.push(text);
+  term.write(text, () => {
     if (first) performance.mark(`${mine.name}:first-output`);
   });
 }
@@ -95,6 +104,7 @@ connect({
   running,
   send(bytes, text) {
     run.typed.push(text);
+    run.transcript.push(text);
     if (run.reading) {
       run.reading = false;
       setState('running');
@@ -212,9 +222,10 @@ export async function start(program) {
   const prepared = worker(program.name);
   const mine = {
     program, name: program.name, worker: prepared.worker, output: [], typed: [], changes: [],
-    reading: false, shown: false,
+    transcript: [], reading: false, shown: false,
   };
   run = mine;
+  latest = mine;
   const heard = (event) => {
     if (run !== mine) return;
     const message = event.data;

@@ -237,7 +237,25 @@ function render() {
   code.className = 'hljs language-cpp';
   pre.append(code);
   panel.append(pre);
-  body.append(tablist, panel);
+  // On paper every file is printed, one after the other, in place of the
+  // tabs (print.css).
+  const paper = document.createElement('div');
+  paper.className = 'source-print';
+  for (const { file, html, lines } of shown.files) {
+    const name = document.createElement('h3');
+    name.textContent = file;
+    const printed = document.createElement('pre');
+    const printedCode = document.createElement('code');
+    printedCode.className = 'hljs language-cpp';
+    // Each line's number as text of its own, so that the paper (and a PDF
+    // of it) holds it.
+    printedCode.innerHTML = html.replace(/<span class="line" data-line="(\d+)">/g,
+      (line, number) => `${line}<span class="number">${number}</span>`);
+    printedCode.style.setProperty('--digits', String(String(lines).length));
+    printed.append(printedCode);
+    paper.append(name, printed);
+  }
+  body.append(tablist, panel, paper);
   select(shown.selected);
 }
 
