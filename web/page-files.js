@@ -103,8 +103,8 @@ export function entryOf(template) {
 
 // embed.html: the text of index.html with data-embed on its <html> element.
 export function embedText(index) {
-  if (!/<html lang="en">/.test(index)) throw new Error('index.html lacks <html lang="en">');
-  return index.replace('<html lang="en">', '<html lang="en" data-embed>');
+  if (!/<html[\s>]/.test(index)) throw new Error('index.html lacks its <html> element');
+  return index.replace(/<html([\s>])/, '<html data-embed$1');
 }
 
 // The site's index.html: TEMPLATE with its marker line replaced by the

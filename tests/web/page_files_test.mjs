@@ -18,7 +18,7 @@ const { marker, pageFiles, pageText } = await import(pathToFileURL(tool).href);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'page-files-'));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 
-const template = `<head>\n  <script src="boot.js"></script>\n  ${marker}\n  <script type="module" src="app.js"></script>\n</head>\n`;
+const template = `<html lang="en">\n<head>\n  <script src="boot.js"></script>\n  ${marker}\n  <script type="module" src="app.js"></script>\n</head>\n`;
 
 // A web directory of FILES (its paths to their text) with the terminal's
 // package files in place; gives its path.
@@ -59,6 +59,7 @@ const page = {
   'site/worker.js': "import { Terminal } from './vendor/xterm.mjs';\n",
   'site/style.css': '', 'site/a.css': '', 'site/z.css': '',
   'site/manifest.webmanifest': '{}',
+  'site/more.html': `<head>\n  ${marker}\n  <script type="module" src="b.js"></script>\n</head>\n`,
   'gbk.js': 'export const gbk = 1;\n',
   'serve.js': '',
 };
@@ -75,13 +76,14 @@ test('the modules are app.js\'s imports followed depth first; every script and s
   assert.equal(found.files.get('vendor/xterm.mjs'), path.join(web, 'node_modules/@xterm/xterm/lib/xterm.mjs'));
 });
 
-test('the build puts the files into the site and writes index.html at the marker, naming what it read', () => {
+test('the build puts the files into the site and writes each page at its marker, and embed.html, naming what it read', () => {
   const web = webDir(page);
   const site = path.join(scratch, 'site');
   const stamp = path.join(scratch, 'page.stamp');
   const result = spawnSync(process.execPath, [tool, web, site, stamp], { encoding: 'utf8' });
   assert.equal(result.status, 0, result.stderr);
-  assert.equal(fs.readFileSync(path.join(site, 'index.html'), 'utf8'), [
+  const index = [
+    '<html lang="en">',
     '<head>',
     '  <script src="boot.js"></script>',
     '  <link rel="stylesheet" href="vendor/xterm.css">',
@@ -93,6 +95,20 @@ test('the build puts the files into the site and writes index.html at the marker
     '  <link rel="modulepreload" href="b.js">',
     '  <link rel="modulepreload" href="side.js">',
     '  <script type="module" src="app.js"></script>',
+    '</head>',
+    ''].join('\n');
+  assert.equal(fs.readFileSync(path.join(site, 'index.html'), 'utf8'), index);
+  assert.equal(fs.readFileSync(path.join(site, 'embed.html'), 'utf8'), index.replace('<html lang="en">', '<html data-embed lang="en">'));
+  // Another page preloads the modules of its own module script.
+  assert.equal(fs.readFileSync(path.join(site, 'more.html'), 'utf8'), [
+    '<head>',
+    '  <link rel="stylesheet" href="vendor/xterm.css">',
+    '  <link rel="stylesheet" href="style.css">',
+    '  <link rel="stylesheet" href="a.css">',
+    '  <link rel="stylesheet" href="z.css">',
+    '  <link rel="modulepreload" href="a.js">',
+    '  <link rel="modulepreload" href="gbk.js">',
+    '  <script type="module" src="b.js"></script>',
     '</head>',
     ''].join('\n'));
   assert.equal(fs.readFileSync(path.join(site, 'gbk.js'), 'utf8'), page['gbk.js']);
