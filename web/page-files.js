@@ -13,7 +13,10 @@
 // app.js imports, directly or not, in the order they are first imported.
 // Every other page of web/site (examples.html) is written the same way,
 // with the modules of its own module script; and embed.html is index.html
-// marked to show one program alone (data-embed), for an <iframe>.
+// marked to show one program alone (data-embed), for an <iframe>. A page's
+// own stylesheet (examples.css, for examples.html) is linked into that page
+// alone, and print.css for print only, so that it holds up no page's
+// start.
 // STAMP, for the build: touched once all is in place, and STAMP.d names
 // every file read, in the form of a makefile's rule.
 
@@ -116,7 +119,8 @@ export function pageText(template, { stylesheets, modules }) {
     throw new Error('index.html names a stylesheet or a module to preload: the build writes these at its marker');
   }
   const indent = line.slice(0, line.indexOf('<'));
-  const links = [...stylesheets.map((name) => `<link rel="stylesheet" href="${name}">`),
+  const links = [...stylesheets.map((name) =>
+    `<link rel="stylesheet" href="${name}"${name === 'print.css' ? ' media="print"' : ''}>`),
                  ...modules.map((name) => `<link rel="modulepreload" href="${name}">`)];
   return template.replace(line, () => links.map((l) => indent + l).join('\n'));
 }
@@ -145,10 +149,12 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     put(path.join(siteDir, name), fs.readFileSync(source));
     read.push(source);
   }
+  const pageOf = (sheet) => sheet.replace(/\.css$/, '.html');
   for (const name of templates) {
     const template = fs.readFileSync(path.join(webDir, 'site', name), 'utf8');
     const modules = name === 'index.html' ? page.modules : importsOf(webDir, entryOf(template));
-    const text = pageText(template, { stylesheets: page.stylesheets, modules });
+    const stylesheets = page.stylesheets.filter((sheet) => !templates.includes(pageOf(sheet)) || pageOf(sheet) === name);
+    const text = pageText(template, { stylesheets, modules });
     put(path.join(siteDir, name), Buffer.from(text));
     if (name === 'index.html') put(path.join(siteDir, 'embed.html'), Buffer.from(embedText(text)));
   }

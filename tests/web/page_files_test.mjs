@@ -57,7 +57,7 @@ const page = {
   'site/lazy.js': '',
   'site/boot.js': "'use strict';\n",
   'site/worker.js': "import { Terminal } from './vendor/xterm.mjs';\n",
-  'site/style.css': '', 'site/a.css': '', 'site/z.css': '',
+  'site/style.css': '', 'site/a.css': '', 'site/z.css': '', 'site/print.css': '', 'site/more.css': '',
   'site/manifest.webmanifest': '{}',
   'site/more.html': `<head>\n  ${marker}\n  <script type="module" src="b.js"></script>\n</head>\n`,
   'gbk.js': 'export const gbk = 1;\n',
@@ -68,9 +68,9 @@ test('the modules are app.js\'s imports followed depth first; every script and s
   const web = webDir(page);
   const found = pageFiles(web);
   assert.deepEqual(found.modules, ['a.js', 'gbk.js', 'b.js', 'side.js']);
-  assert.deepEqual(found.stylesheets, ['vendor/xterm.css', 'style.css', 'a.css', 'z.css']);
+  assert.deepEqual(found.stylesheets, ['vendor/xterm.css', 'style.css', 'a.css', 'more.css', 'print.css', 'z.css']);
   assert.deepEqual([...found.files.keys()].sort(), [
-    'a.css', 'a.js', 'app.js', 'b.js', 'boot.js', 'gbk.js', 'lazy.js', 'side.js', 'style.css',
+    'a.css', 'a.js', 'app.js', 'b.js', 'boot.js', 'gbk.js', 'lazy.js', 'more.css', 'print.css', 'side.js', 'style.css',
     'vendor/xterm.css', 'vendor/xterm.mjs', 'worker.js', 'z.css']);
   assert.equal(found.files.get('gbk.js'), path.join(web, 'gbk.js'));
   assert.equal(found.files.get('vendor/xterm.mjs'), path.join(web, 'node_modules/@xterm/xterm/lib/xterm.mjs'));
@@ -89,6 +89,7 @@ test('the build puts the files into the site and writes each page at its marker,
     '  <link rel="stylesheet" href="vendor/xterm.css">',
     '  <link rel="stylesheet" href="style.css">',
     '  <link rel="stylesheet" href="a.css">',
+    '  <link rel="stylesheet" href="print.css" media="print">',
     '  <link rel="stylesheet" href="z.css">',
     '  <link rel="modulepreload" href="a.js">',
     '  <link rel="modulepreload" href="gbk.js">',
@@ -99,12 +100,15 @@ test('the build puts the files into the site and writes each page at its marker,
     ''].join('\n');
   assert.equal(fs.readFileSync(path.join(site, 'index.html'), 'utf8'), index);
   assert.equal(fs.readFileSync(path.join(site, 'embed.html'), 'utf8'), index.replace('<html lang="en">', '<html data-embed lang="en">'));
-  // Another page preloads the modules of its own module script.
+  // Another page preloads the modules of its own module script, and has
+  // its own stylesheet, which no other page has.
   assert.equal(fs.readFileSync(path.join(site, 'more.html'), 'utf8'), [
     '<head>',
     '  <link rel="stylesheet" href="vendor/xterm.css">',
     '  <link rel="stylesheet" href="style.css">',
     '  <link rel="stylesheet" href="a.css">',
+    '  <link rel="stylesheet" href="more.css">',
+    '  <link rel="stylesheet" href="print.css" media="print">',
     '  <link rel="stylesheet" href="z.css">',
     '  <link rel="modulepreload" href="a.js">',
     '  <link rel="modulepreload" href="gbk.js">',
