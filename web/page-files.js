@@ -14,9 +14,9 @@
 // Every other page of web/site (examples.html) is written the same way,
 // with the modules of its own module script; and embed.html is index.html
 // marked to show one program alone (data-embed), for an <iframe>. A page's
-// own stylesheet (examples.css, for examples.html) is linked into that page
-// alone, and print.css for print only, so that it holds up no page's
-// start.
+// own stylesheet (examples.css for examples.html, embed.css for
+// embed.html) is linked into that page alone, and print.css for print
+// only, so that it holds up no page's start.
 // STAMP, for the build: touched once all is in place, and STAMP.d names
 // every file read, in the form of a makefile's rule.
 
@@ -149,14 +149,17 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     put(path.join(siteDir, name), fs.readFileSync(source));
     read.push(source);
   }
+  const pages = [...templates, 'embed.html'];
   const pageOf = (sheet) => sheet.replace(/\.css$/, '.html');
+  const sheetsOf = (name) => page.stylesheets.filter((sheet) => !pages.includes(pageOf(sheet)) || pageOf(sheet) === name);
   for (const name of templates) {
     const template = fs.readFileSync(path.join(webDir, 'site', name), 'utf8');
     const modules = name === 'index.html' ? page.modules : importsOf(webDir, entryOf(template));
-    const stylesheets = page.stylesheets.filter((sheet) => !templates.includes(pageOf(sheet)) || pageOf(sheet) === name);
-    const text = pageText(template, { stylesheets, modules });
-    put(path.join(siteDir, name), Buffer.from(text));
-    if (name === 'index.html') put(path.join(siteDir, 'embed.html'), Buffer.from(embedText(text)));
+    put(path.join(siteDir, name), Buffer.from(pageText(template, { stylesheets: sheetsOf(name), modules })));
+    if (name === 'index.html') {
+      const embed = pageText(template, { stylesheets: sheetsOf('embed.html'), modules });
+      put(path.join(siteDir, 'embed.html'), Buffer.from(embedText(embed)));
+    }
   }
   if (stamp) {
     const escape = (file) => path.resolve(file).replace(/([ #$\\])/g, '\\$1');

@@ -57,7 +57,7 @@ const page = {
   'site/lazy.js': '',
   'site/boot.js': "'use strict';\n",
   'site/worker.js': "import { Terminal } from './vendor/xterm.mjs';\n",
-  'site/style.css': '', 'site/a.css': '', 'site/z.css': '', 'site/print.css': '', 'site/more.css': '',
+  'site/style.css': '', 'site/a.css': '', 'site/z.css': '', 'site/print.css': '', 'site/more.css': '', 'site/embed.css': '',
   'site/manifest.webmanifest': '{}',
   'site/more.html': `<head>\n  ${marker}\n  <script type="module" src="b.js"></script>\n</head>\n`,
   'gbk.js': 'export const gbk = 1;\n',
@@ -68,9 +68,9 @@ test('the modules are app.js\'s imports followed depth first; every script and s
   const web = webDir(page);
   const found = pageFiles(web);
   assert.deepEqual(found.modules, ['a.js', 'gbk.js', 'b.js', 'side.js']);
-  assert.deepEqual(found.stylesheets, ['vendor/xterm.css', 'style.css', 'a.css', 'more.css', 'print.css', 'z.css']);
+  assert.deepEqual(found.stylesheets, ['vendor/xterm.css', 'style.css', 'a.css', 'embed.css', 'more.css', 'print.css', 'z.css']);
   assert.deepEqual([...found.files.keys()].sort(), [
-    'a.css', 'a.js', 'app.js', 'b.js', 'boot.js', 'gbk.js', 'lazy.js', 'more.css', 'print.css', 'side.js', 'style.css',
+    'a.css', 'a.js', 'app.js', 'b.js', 'boot.js', 'embed.css', 'gbk.js', 'lazy.js', 'more.css', 'print.css', 'side.js', 'style.css',
     'vendor/xterm.css', 'vendor/xterm.mjs', 'worker.js', 'z.css']);
   assert.equal(found.files.get('gbk.js'), path.join(web, 'gbk.js'));
   assert.equal(found.files.get('vendor/xterm.mjs'), path.join(web, 'node_modules/@xterm/xterm/lib/xterm.mjs'));
@@ -99,7 +99,8 @@ test('the build puts the files into the site and writes each page at its marker,
     '</head>',
     ''].join('\n');
   assert.equal(fs.readFileSync(path.join(site, 'index.html'), 'utf8'), index);
-  assert.equal(fs.readFileSync(path.join(site, 'embed.html'), 'utf8'), index.replace('<html lang="en">', '<html data-embed lang="en">'));
+  assert.equal(fs.readFileSync(path.join(site, 'embed.html'), 'utf8'), index.replace('<html lang="en">', '<html data-embed lang="en">')
+    .replace('  <link rel="stylesheet" href="a.css">\n', '  <link rel="stylesheet" href="a.css">\n  <link rel="stylesheet" href="embed.css">\n'));
   // Another page preloads the modules of its own module script, and has
   // its own stylesheet, which no other page has.
   assert.equal(fs.readFileSync(path.join(site, 'more.html'), 'utf8'), [

@@ -26,11 +26,9 @@ addWords({
 const views = ['source', 'chain'];
 
 export function initEmbed(parts) {
+  if (!parts.embedded) return;
   const full = document.getElementById('full-page');
-  if (!parts.embedded) {
-    full.hidden = true;
-    return;
-  }
+  full.hidden = false;
   const root = document.documentElement;
   parts.on('chosen', () => {
     const view = window.boot.address(location.hash).fields.get('view');
