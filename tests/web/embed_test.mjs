@@ -52,7 +52,13 @@ async function waitForState(frame, state, what) {
   }
 }
 
-const screenOf = (frame) => frame.$eval('.xterm-rows', (rows) => rows.innerText);
+// The screen of FRAME once its run's end is drawn (the terminal draws after
+// the page's state has changed).
+async function screenOf(frame) {
+  await frame.waitForFunction(() => / ended with exit status/.test(document.querySelector('.xterm-rows').innerText),
+    { timeout: wait, polling: 50 });
+  return frame.$eval('.xterm-rows', (rows) => rows.innerText);
+}
 
 test('the full page\'s Embed gives the markup of an <iframe> for the program and what was typed', async () => {
   const context = browser.defaultBrowserContext();
