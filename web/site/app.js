@@ -9,7 +9,7 @@
 import { onLanguage, t, translatePage } from './words.js';
 import { keys, openTerminal, takes, term } from './terminal.js';
 import { directory, initUpload, setFile, showFiles } from './files.js';
-import { onAgain, running, say, sayAgain, start, stop, transcript } from './runs.js';
+import { onAgain, output, running, say, sayAgain, start, stop, transcript } from './runs.js';
 import { pick, showList, showProgramWords } from './list.js';
 import { emit, on } from './parts.js';
 import { initLinks } from './links.js';
@@ -42,8 +42,10 @@ const parts = {
   // The step of the chain's drawing that the person chose, for a link to
   // it, or null.
   step: () => chosenStep(),
-  // What the run the terminal shows printed and what was typed into it.
+  // What the run the terminal shows printed and what was typed into it;
+  // what it printed, as bytes.
   transcript,
+  output,
   // Whether the page is a program alone, embedded in another page
   // (embed.html).
   embedded: document.documentElement.hasAttribute('data-embed'),

@@ -62,41 +62,39 @@ function ChainPictures(layout) {
   }
 
   // The nodes to draw: every live node, or, when there are too many, those
-  // that the chain from the oldest reaches, and the node of this moment.
-  function chosen(moment) {
+  // that the chain from the oldest reaches, and the node of this moment
+  // (ADDRESS, if any).
+  function chosen(view, address) {
     if (live.size <= chainMostNodes) return Array.from(live.keys());
     var picked = [];
     var seen = new Set();
-    var address = live.keys().next().value;
-    while (address !== undefined && live.has(address) && !seen.has(address) &&
-           picked.length < chainMostNodes) {
-      seen.add(address);
-      picked.push(address);
-      address = moment.view.getUint32(address + types[live.get(address).type].link, true);
+    var next = live.keys().next().value;
+    while (next !== undefined && live.has(next) && !seen.has(next) && picked.length < chainMostNodes) {
+      seen.add(next);
+      picked.push(next);
+      next = view.getUint32(next + types[live.get(next).type].link, true);
     }
-    if (moment.address !== undefined && live.has(moment.address) && !seen.has(moment.address)) {
-      picked.push(moment.address);
+    if (address !== undefined && live.has(address) && !seen.has(address)) {
+      picked.push(address);
     }
     return picked;
   }
 
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
   // bytes of output so far (OUTPUT), the memory (BUFFER).
-  function take(kind, buffer, output, address, extra) {
+  function take(kind, buffer, output, address) {
     if ((count >= chainMostPictures || inAll >= chainMostInAll) && kind !== 'end') {
       ++left;
       return;
     }
     ++count;
     var view = new DataView(buffer);
-    var moment = { view: view, address: address };
     var picture = { moment: kind, output: output, nodes: [], more: 0, left: left };
     if (address !== undefined) {
       picture.node = live.get(address).id;
       picture.address = address;
     }
-    if (extra) for (var key in extra) picture[key] = extra[key];
-    var addresses = chosen(moment);
+    var addresses = chosen(view, address);
     picture.more = live.size - addresses.length;
     inAll += addresses.length;
     for (var a of addresses) {

@@ -168,7 +168,7 @@ export function readStep(step) {
       faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: label(node), address: hex(node.address) }]);
     }
   }
-  return { byId, made, freed, pointers, chains, faults, leaks, headLives };
+  return { byId, made, freed, pointers, chains, faults, leaks };
 }
 
 // The step in words: its lines, each { text, fault }.
@@ -351,8 +351,8 @@ export function initChain(parts) {
   let wanted = null;      // the step the address asks for
   const rows = new Map(); // node id to its row
   let lastId = 0;         // the newest node with a row
-  let output = [];        // the run's output, as it came
-  let outputBytes = null; // ... joined, when asked for
+  let outputBytes = null; // the run's output (parts.output()), joined
+  let joined = 0;         // ... from that many chunks
   let pending = false;
 
   function reset() {
@@ -361,7 +361,6 @@ export function initChain(parts) {
     following = true;
     rows.clear();
     lastId = 0;
-    output = [];
     outputBytes = null;
   }
 
@@ -401,7 +400,9 @@ export function initChain(parts) {
   }
 
   function outputUpTo(end) {
-    if (outputBytes === null) {
+    const output = parts.output();
+    if (outputBytes === null || joined !== output.length) {
+      joined = output.length;
       let total = 0;
       for (const chunk of output) total += chunk.length;
       outputBytes = new Uint8Array(total);
@@ -518,11 +519,6 @@ export function initChain(parts) {
   parts.on('layout', (found) => {
     layout = found;
     later();
-  });
-  parts.on('output', (bytes) => {
-    if (layout === null) return;
-    output.push(bytes);
-    outputBytes = null;
   });
   parts.on('pictures', (list) => {
     for (const picture of list) add(picture);

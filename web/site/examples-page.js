@@ -66,13 +66,13 @@ function render() {
       link.setAttribute('aria-label', t('examples.runLabel', { name: program.name, n: i + 1 }));
       const parts = [link];
       for (const [file, text] of example.files) {
-        parts.push(el('p', { textContent: t('examples.file', { file }) }), el('pre', { className: 'example-text', textContent: text }));
+        parts.push(el('p', { textContent: t('examples.file', { file }) }), el('pre', { className: 'example-text console-text', textContent: text }));
       }
       if (example.sampleRoster) parts.push(el('p', { textContent: t('examples.roster') }));
       if (example.input === '') {
         parts.push(el('p', { textContent: t('examples.typesNothing') }));
       } else {
-        parts.push(el('p', { textContent: t('examples.types') }), el('pre', { className: 'example-text', textContent: example.input }));
+        parts.push(el('p', { textContent: t('examples.types') }), el('pre', { className: 'example-text console-text', textContent: example.input }));
       }
       return el('li', { className: 'example' }, ...parts);
     });

@@ -7,7 +7,6 @@
 //            was stopped); typed is the text that was typed into it (lines
 //            with their line breaks)
 //   files    (program)  the program's files changed
-//   output   (bytes)    the running program wrote BYTES
 //   layout   (layout)   the running program has node types (chain.js)
 //   pictures (list)     pictures of the running program's chains
 // What they can ask of it is the object that app.js hands them.

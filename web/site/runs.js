@@ -46,6 +46,12 @@ export function transcript() {
   return latest ? latest.transcript.join('') : '';
 }
 
+// What the run the terminal shows printed, as the chunks of bytes it came
+// in (kept, not copied: the caller only reads them).
+export function output() {
+  return latest ? latest.output : [];
+}
+
 // A worker for program NAME: the spare one if it is NAME's, or a new one.
 function worker(name) {
   let prepared;
@@ -75,7 +81,6 @@ const decoder = new TextDecoder('gbk');
 
 function show(mine, bytes) {
   mine.output.push(bytes);
-  emit('output', bytes);
   const first = !mine.shown;
   mine.shown = true;
   if (first) performance.mark(`${mine.name}:output-received`);
