@@ -12,8 +12,9 @@
 
 // The most nodes in one picture, and the most pictures of one run and
 // nodes in all its pictures: a run with more is drawn as far as these go,
-// with the count of what is left out. The picture of the end is always
-// taken. (Taking, sending and keeping a picture of 200 nodes costs about a
+// with the count of what is left out. The pictures of each wait for input
+// and of the end are always taken, so that the drawing still follows what
+// the person types. (Taking, sending and keeping a picture of 200 nodes costs about a
 // millisecond all told.)
 var chainMostNodes = 200;
 var chainMostPictures = 2000;
@@ -83,7 +84,7 @@ function ChainPictures(layout) {
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
   // bytes of output so far (OUTPUT), the memory (BUFFER).
   function take(kind, buffer, output, address) {
-    if ((count >= chainMostPictures || inAll >= chainMostInAll) && kind !== 'end') {
+    if ((count >= chainMostPictures || inAll >= chainMostInAll) && kind !== 'end' && kind !== 'waits') {
       ++left;
       return;
     }

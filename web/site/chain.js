@@ -192,7 +192,7 @@ export function stepText(step) {
   }
   for (const [key, values] of read.faults) say(key, values, true);
   if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
-  if (step.moment === 'end' && step.left > 0) {
+  if ((step.moment === 'end' || step.moment === 'waits') && step.left > 0) {
     say('chain.left', {
       count: step.left.toLocaleString('en-US'), most: most.toLocaleString('en-US'),
       nodes: mostInAll.toLocaleString('en-US'),
