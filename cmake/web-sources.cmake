@@ -7,7 +7,7 @@
 # compiled from it depends on it (web/CMakeLists.txt).
 
 find_program(SUITE_NODE NAMES node nodejs REQUIRED)
-set(converter ${PROJECT_SOURCE_DIR}/web/gbk_literals.js)
+set(converter ${PROJECT_SOURCE_DIR}/web/build/gbk_literals.js)
 
 # One command for each program's directory, so that a change rewrites only
 # that directory.
@@ -20,7 +20,7 @@ foreach(prog IN LISTS SUITE_PROGRAMS)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${SUITE_NODE} ${converter} ${PROJECT_SOURCE_DIR} ${SUITE_SOURCE_ROOT} ${inputs}
-    DEPENDS ${inputs} ${converter} ${PROJECT_SOURCE_DIR}/web/gbk.js
+    DEPENDS ${inputs} ${converter} ${PROJECT_SOURCE_DIR}/web/shared/gbk.js
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "Writing the Chinese literals of ${dir} as GBK bytes"
     VERBATIM)

@@ -7,12 +7,12 @@
 set(icons ${SUITE_SITE_DIR}/icon.svg ${SUITE_SITE_DIR}/icon-192.png
           ${SUITE_SITE_DIR}/icon-512.png ${SUITE_SITE_DIR}/icon-maskable-512.png)
 add_custom_command(OUTPUT ${icons}
-  COMMAND ${SUITE_NODE} ${web}/icons.js ${SUITE_SITE_DIR}
-  DEPENDS ${web}/icons.js
+  COMMAND ${SUITE_NODE} ${web}/build/icons.js ${SUITE_SITE_DIR}
+  DEPENDS ${web}/build/icons.js
   COMMENT "Drawing the page's icons" VERBATIM)
 add_custom_command(OUTPUT ${SUITE_SITE_DIR}/manifest.webmanifest
-  COMMAND ${CMAKE_COMMAND} -E copy ${web}/site/manifest.webmanifest ${SUITE_SITE_DIR}
-  DEPENDS ${web}/site/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${web}/page/manifest.webmanifest ${SUITE_SITE_DIR}
+  DEPENDS ${web}/page/manifest.webmanifest
   COMMENT "Putting the web app manifest in the site" VERBATIM)
 add_custom_target(installable DEPENDS ${icons} ${SUITE_SITE_DIR}/manifest.webmanifest)
 add_dependencies(installable page_files)
@@ -20,7 +20,7 @@ add_dependencies(installable page_files)
 # The target `site` is the whole site, ready to be served (./run --web
 # builds it): its service worker comes last, after everything else.
 add_custom_target(site ALL
-  COMMAND ${SUITE_NODE} ${web}/write-sw.js ${SUITE_SITE_DIR} ${web}/sw-template.js
+  COMMAND ${SUITE_NODE} ${web}/build/write-sw.js ${SUITE_SITE_DIR} ${web}/page/service-worker.js
   COMMENT "Listing the site's files for its service worker"
   VERBATIM)
 add_dependencies(site page_files installable)

@@ -8,7 +8,7 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { gbkEncode } from '../../web/gbk.js';
+import { gbkEncode } from '../../web/shared/gbk.js';
 import {
   askedOrEnded, ctrlD, filesToUpload, newPage, openProgram, pageErrors, waitFor,
 } from './harness.mjs';

@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 const web = process.argv[2];
-const { convert } = await import(pathToFileURL(path.join(web, 'gbk_literals.js')).href);
+const { convert } = await import(pathToFileURL(path.join(web, 'build', 'gbk_literals.js')).href);
 
 test('a Chinese literal becomes the escapes of its GBK bytes', () => {
   const cases = [

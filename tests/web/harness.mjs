@@ -19,7 +19,7 @@ import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { gbkEncode } from '../../web/gbk.js';
+import { gbkEncode } from '../../web/shared/gbk.js';
 
 export const [siteDir, hostDir, webDir, shotDir] = process.argv.slice(2);
 if (!shotDir) {
@@ -34,7 +34,7 @@ if (!fs.existsSync(chromium)) {
 const require = createRequire(path.join(path.resolve(webDir), 'package.json'));
 const puppeteer = require('puppeteer-core');
 export const axeScript = require.resolve('axe-core/axe.min.js');
-const { serve } = await import(pathToFileURL(path.join(path.resolve(webDir), 'serve.js')).href);
+const { serve } = await import(pathToFileURL(path.join(path.resolve(webDir), 'build', 'serve.js')).href);
 
 export const programs = JSON.parse(fs.readFileSync(path.join(siteDir, 'programs.json'), 'utf8'));
 export const gbk = new TextDecoder('gbk');

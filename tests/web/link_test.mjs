@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { gbkEncode } from '../../web/gbk.js';
+import { gbkEncode } from '../../web/shared/gbk.js';
 import {
   address, assertEnded, assertSameBytes, browser, newPage, pageErrors, run, runNative, shotDir, typeLine, wait,
   waitFor, waitForState,

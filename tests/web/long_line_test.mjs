@@ -14,7 +14,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gbkEncode } from '../../web/gbk.js';
+import { gbkEncode } from '../../web/shared/gbk.js';
 import { assertEnded, assertSameBytes, runNative, siteFiles } from './harness.mjs';
 import { Sessions, stdinOf } from './drive.mjs';
 

@@ -16,9 +16,9 @@ import {
   waitForState, webDir,
 } from './harness.mjs';
 
-const builder = path.join(webDir, 'write-sw.js');
-const template = path.join(webDir, 'sw-template.js');
-const { serve } = await import(pathToFileURL(path.join(webDir, 'serve.js')).href);
+const builder = path.join(webDir, 'build', 'write-sw.js');
+const template = path.join(webDir, 'page', 'service-worker.js');
+const { serve } = await import(pathToFileURL(path.join(webDir, 'build', 'serve.js')).href);
 const { siteFiles: listSite, siteKey } = await import(pathToFileURL(builder).href);
 
 // The key and the list of files that a written sw.js holds.

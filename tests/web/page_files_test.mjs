@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-const tool = path.join(process.argv[2], 'page-files.js');
+const tool = path.join(process.argv[2], 'build', 'page-files.js');
 const { marker, pageFiles, pageText } = await import(pathToFileURL(tool).href);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'page-files-'));
@@ -26,7 +26,7 @@ let webs = 0;
 function webDir(files) {
   const dir = path.join(scratch, `web-${++webs}`);
   const all = {
-    'site/index.html': template,
+    'page/index.html': template,
     'node_modules/@xterm/xterm/lib/xterm.mjs': 'export class Terminal {}\n',
     'node_modules/@xterm/addon-fit/lib/addon-fit.mjs': 'export class FitAddon {}\n',
     'node_modules/@xterm/xterm/css/xterm.css': '.xterm {}\n',
@@ -41,7 +41,7 @@ function webDir(files) {
 }
 
 const page = {
-  'site/app.js': [
+  'page/app.js': [
     "import { a } from './a.js';",
     'import {',
     '  b,',
@@ -51,16 +51,16 @@ const page = {
     "// import { old } from './gone.js';",
     "const later = () => import('./lazy.js');",
   ].join('\n'),
-  'site/a.js': "export * from './gbk.js';\nexport const a = 'from here';\n",
-  'site/b.js': "import { a } from './a.js';\nexport const b = 1, c = 2;\n",
-  'site/side.js': '',
-  'site/lazy.js': '',
-  'site/boot.js': "'use strict';\n",
-  'site/worker.js': "import { Terminal } from './vendor/xterm.mjs';\n",
-  'site/style.css': '', 'site/a.css': '', 'site/z.css': '', 'site/print.css': '', 'site/more.css': '', 'site/embed.css': '',
-  'site/manifest.webmanifest': '{}',
-  'site/more.html': `<head>\n  ${marker}\n  <script type="module" src="b.js"></script>\n</head>\n`,
-  'gbk.js': 'export const gbk = 1;\n',
+  'page/a.js': "export * from './gbk.js';\nexport const a = 'from here';\n",
+  'page/b.js': "import { a } from './a.js';\nexport const b = 1, c = 2;\n",
+  'page/side.js': '',
+  'page/lazy.js': '',
+  'page/boot.js': "'use strict';\n",
+  'page/worker.js': "import { Terminal } from './vendor/xterm.mjs';\n",
+  'page/style.css': '', 'page/a.css': '', 'page/z.css': '', 'page/print.css': '', 'page/more.css': '', 'page/embed.css': '',
+  'page/manifest.webmanifest': '{}',
+  'page/more.html': `<head>\n  ${marker}\n  <script type="module" src="b.js"></script>\n</head>\n`,
+  'shared/gbk.js': 'export const gbk = 1;\n',
   'serve.js': '',
 };
 
@@ -72,7 +72,7 @@ test('the modules are app.js\'s imports followed depth first; every script and s
   assert.deepEqual([...found.files.keys()].sort(), [
     'a.css', 'a.js', 'app.js', 'b.js', 'boot.js', 'embed.css', 'gbk.js', 'lazy.js', 'more.css', 'print.css', 'side.js', 'style.css',
     'vendor/xterm.css', 'vendor/xterm.mjs', 'worker.js', 'z.css']);
-  assert.equal(found.files.get('gbk.js'), path.join(web, 'gbk.js'));
+  assert.equal(found.files.get('gbk.js'), path.join(web, 'shared', 'gbk.js'));
   assert.equal(found.files.get('vendor/xterm.mjs'), path.join(web, 'node_modules/@xterm/xterm/lib/xterm.mjs'));
 });
 
@@ -116,22 +116,22 @@ test('the build puts the files into the site and writes each page at its marker,
     '  <script type="module" src="b.js"></script>',
     '</head>',
     ''].join('\n'));
-  assert.equal(fs.readFileSync(path.join(site, 'gbk.js'), 'utf8'), page['gbk.js']);
+  assert.equal(fs.readFileSync(path.join(site, 'gbk.js'), 'utf8'), page['shared/gbk.js']);
   assert.equal(fs.readFileSync(path.join(site, 'vendor/LICENSE-xterm.txt'), 'utf8'), 'MIT\n');
   for (const absent of ['serve.js', 'manifest.webmanifest']) assert.ok(!fs.existsSync(path.join(site, absent)), absent);
   assert.ok(fs.existsSync(stamp));
   const read = fs.readFileSync(`${stamp}.d`, 'utf8');
   assert.ok(read.startsWith(`${stamp}:`), read);
-  for (const file of ['site/index.html', 'site/worker.js', 'gbk.js', 'node_modules/@xterm/xterm/css/xterm.css']) {
+  for (const file of ['page/index.html', 'page/worker.js', 'shared/gbk.js', 'node_modules/@xterm/xterm/css/xterm.css']) {
     assert.ok(read.includes(path.join(web, file)), `the depfile names ${file}`);
   }
 });
 
 test('an import of what is not a file of the site, or a template not made for the build, is refused', () => {
   const refused = [
-    [{ 'site/app.js': "import { Terminal } from '@xterm/xterm';" }, /imports '@xterm\/xterm', which is not a file of the site/],
-    [{ 'site/app.js': "import '../serve.js';" }, /imports '..\/serve.js', which is not a file of the site/],
-    [{ 'site/app.js': "import { gone } from './gone.js';" }, /the page's gone.js is not at/],
+    [{ 'page/app.js': "import { Terminal } from '@xterm/xterm';" }, /imports '@xterm\/xterm', which is not a file of the site/],
+    [{ 'page/app.js': "import '../serve.js';" }, /imports '..\/serve.js', which is not a file of the site/],
+    [{ 'page/app.js': "import { gone } from './gone.js';" }, /the page's gone.js is not at/],
   ];
   for (const [files, error] of refused) assert.throws(() => pageFiles(webDir(files)), error);
   const found = { stylesheets: ['style.css'], modules: ['a.js'] };

@@ -26,7 +26,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { gbkEncode } from '../../web/gbk.js';
+import { gbkEncode } from '../../web/shared/gbk.js';
 import { assertSameBytes, gbk, programs, runIn, siteDir, siteFiles } from './harness.mjs';
 import { Sessions, stdinOf } from './drive.mjs';
 

@@ -8,7 +8,7 @@
 
 import { Terminal } from './vendor/xterm.mjs';
 import { FitAddon } from './vendor/addon-fit.mjs';
-import { gbkBytes, gbkEncode } from './gbk.js';
+import { gbkBytes, gbkEncode } from '../shared/gbk.js';
 
 // On a phone's narrow screen the terminal's letters are smaller (13 px, still
 // readable), so that more of a line fits on the screen.

@@ -10,7 +10,7 @@
 //
 // #NAME?...&step=N opens the run at step N, once the run gets there.
 
-import { addWords, onLanguage, t } from './words.js';
+import { addWords, t } from './words.js';
 
 addWords({
   en: {
@@ -529,7 +529,7 @@ export function initChain(parts) {
     takeWanted();
     later();
   });
-  onLanguage(() => {
+  parts.on('language', () => {
     if (layout !== null) draw();
   });
 

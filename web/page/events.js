@@ -9,6 +9,7 @@
 //   files    (program)  the program's files changed
 //   layout   (layout)   the running program has node types (chain.js)
 //   pictures (list)     pictures of the running program's chains
+//   language (lang)     the page's language changed (words.js)
 // What they can ask of it is the object that app.js hands them.
 
 const listeners = new Map();

@@ -6,7 +6,7 @@
 // has been kept while the page was open, that reloading shows it. Where
 // no worker is allowed the page works as before, from the network.
 
-import { t, addWords, onLanguage } from './words.js';
+import { t, addWords } from './words.js';
 
 addWords({
   en: {
@@ -121,7 +121,7 @@ async function keep() {
 }
 
 export function initOffline(parts) {
-  onLanguage(render);
+  parts.on('language', render);
   // A program embedded in another page runs online: a browser may refuse
   // a frame of another site its storage, and its own page keeps the site.
   if (parts.embedded || !window.isSecureContext || !('serviceWorker' in navigator)) return;

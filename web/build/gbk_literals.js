@@ -16,7 +16,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gbkBytes } from './gbk.js';
+import { gbkBytes } from '../shared/gbk.js';
 
 class Refusal extends Error {}
 

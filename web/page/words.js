@@ -5,12 +5,13 @@
 //
 // Each part of the page adds its words with addWords() and writes them with
 // t(KEY, VALUES); "{name}" in a text is VALUES.name. A part that shows words
-// also listens with onLanguage() and writes them again on a change. An
+// also hears the event 'language' (events.js) and writes them again. An
 // element of the page's HTML with data-words="KEY" gets its text from here,
 // one with data-words-label="KEY" its aria-label.
 
+import { emit } from './events.js';
+
 const tables = { en: new Map(), zh: new Map() };
-const listeners = [];
 const remembered = 'console-suite-language';
 
 export const languages = ['en', 'zh'];
@@ -78,11 +79,6 @@ function showChoice() {
   }
 }
 
-// CALLBACK(lang) after every change of language.
-export function onLanguage(callback) {
-  listeners.push(callback);
-}
-
 // Changes the page's language and remembers the choice.
 export function setLanguage(lang) {
   if (!languages.includes(lang)) return;
@@ -90,7 +86,7 @@ export function setLanguage(lang) {
   current = lang;
   remember(remembered, lang);
   translatePage();
-  if (changed) for (const callback of listeners) callback(lang);
+  if (changed) emit('language', lang);
 }
 
 document.addEventListener('click', (event) => {

@@ -8,7 +8,7 @@
 
 import { term, connect, clearLine, resetScreen } from './terminal.js';
 import { directory, keepFiles, onChange, startingFiles } from './files.js';
-import { emit } from './parts.js';
+import { emit } from './events.js';
 import { t } from './words.js';
 
 const $ = (id) => document.getElementById(id);

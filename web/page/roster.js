@@ -13,8 +13,8 @@
 // for what the text roster cannot carry), and nothing is written. After a
 // run, output.dat, which herobook writes, is shown beneath, read-only.
 
-import { gbkEncode } from './gbk.js';
-import { addWords, onLanguage, t } from './words.js';
+import { gbkEncode } from '../shared/gbk.js';
+import { addWords, t } from './words.js';
 
 addWords({
   en: {
@@ -462,6 +462,6 @@ export function initRoster(given) {
     if (program?.name === 'herobook') ranOnce = true;
   });
   parts.on('files', () => queue(filesChanged));
-  onLanguage(() => render());
+  parts.on('language', () => render());
   render();
 }

@@ -4,7 +4,7 @@
 // here when it ends (runs.js); the person adds and removes files in the
 // table, and the page's parts write them (setFile).
 
-import { emit } from './parts.js';
+import { emit } from './events.js';
 import { t } from './words.js';
 
 const $ = (id) => document.getElementById(id);

@@ -9,8 +9,8 @@
 // <iframe> that shows the program alone with the same input (embed.html),
 // for a page of the person's own.
 
-import { gbkEncode } from './gbk.js';
-import { addWords, onLanguage, t } from './words.js';
+import { gbkEncode } from '../shared/gbk.js';
+import { addWords, t } from './words.js';
 
 addWords({
   en: {
@@ -202,7 +202,7 @@ export function initLinks(parts) {
     if (!copied) field.select();
   }
 
-  onLanguage(() => {
+  parts.on('language', () => {
     if (shown) showProblem(shown);
     for (const what of Object.values(shares)) {
       const button = share.querySelector(`#${what.button}`);

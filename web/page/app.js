@@ -6,12 +6,12 @@
 // the terminal (terminal.js), the files (files.js), the runs (runs.js), the
 // list (list.js), and those that hear the page's events (parts.js).
 
-import { onLanguage, t, translatePage } from './words.js';
+import { t, translatePage } from './words.js';
 import { keys, openTerminal, takes, term } from './terminal.js';
 import { directory, initUpload, setFile, showFiles } from './files.js';
 import { onAgain, output, running, say, sayAgain, start, stop, transcript } from './runs.js';
 import { pick, showList, showProgramWords } from './list.js';
-import { emit, on } from './parts.js';
+import { emit, on } from './events.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
 import { initRoster } from './roster.js';
@@ -80,7 +80,7 @@ async function main() {
   translatePage();
   showProgramWords(null);
   say('loading');
-  onLanguage(() => {
+  on('language', () => {
     showProgramWords(current);
     showFiles();
     sayAgain();

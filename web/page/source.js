@@ -6,7 +6,7 @@
 // the code alone. The section folds away; that choice holds for every
 // program and is kept in the browser.
 
-import { addWords, onLanguage, recall, remember, t } from './words.js';
+import { addWords, recall, remember, t } from './words.js';
 
 addWords({
   en: {
@@ -327,5 +327,5 @@ export function initSource(parts) {
   });
   parts.on('waiting', showWaiting);
   parts.on('ended', showWaiting);
-  onLanguage(words);
+  parts.on('language', words);
 }

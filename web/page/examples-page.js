@@ -4,7 +4,8 @@
 // it types and the files it needs. The programs' output is never
 // translated; the page's own words are.
 
-import { addWords, onLanguage, t, translatePage } from './words.js';
+import { on } from './events.js';
+import { addWords, t, translatePage } from './words.js';
 
 addWords({
   en: {
@@ -102,7 +103,7 @@ async function main() {
     $('examples-status').textContent = t('examples.failed', { why: error.message });
     return;
   }
-  onLanguage(render);
+  on('language', render);
 }
 
 main();

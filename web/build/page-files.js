@@ -42,15 +42,21 @@ const importPattern = /^[ \t]*(?:import|export)\s+(?:[^'";]*?\bfrom\s*)?['"]([^'
 // web itself.
 function sourceOf(webDir, name) {
   if (vendor.has(name)) return path.join(webDir, 'node_modules', vendor.get(name));
-  const own = path.join(webDir, 'site', name);
-  return fs.existsSync(own) ? own : path.join(webDir, name);
+  if (name.startsWith('shared/')) return path.join(webDir, name);
+  for (const dir of ['page', 'worker']) {
+    const own = path.join(webDir, dir, name);
+    if (fs.existsSync(own)) return own;
+  }
+  return path.join(webDir, 'page', name);
 }
 
 // The page's files: FILES, each name in the site to the file it is copied
 // from; STYLESHEETS and MODULES (app.js's imports, app.js itself aside) as
 // index.html names them; NOTICES, the licenses kept beside the vendor files.
 export function pageFiles(webDir) {
-  const own = fs.readdirSync(path.join(webDir, 'site')).filter((name) => /\.(js|css)$/.test(name)).sort();
+  const own = ['page', 'worker'].filter((dir) => fs.existsSync(path.join(webDir, dir)))
+    .flatMap((dir) => fs.readdirSync(path.join(webDir, dir)))
+    .filter((name) => /\.(js|css)$/.test(name) && name !== 'service-worker.js').sort();
   const files = new Map();
   const add = (name) => {
     const source = sourceOf(webDir, name);
@@ -62,7 +68,8 @@ export function pageFiles(webDir) {
     if (files.has(name)) return;
     add(name);
     for (const [, specifier] of fs.readFileSync(files.get(name), 'utf8').matchAll(importPattern)) {
-      const imported = path.posix.join(path.posix.dirname(name), specifier);
+      const imported = specifier.startsWith('../shared/') ? specifier.slice(3)
+        : path.posix.join(path.posix.dirname(name), specifier);
       if (!/^\.\.?\//.test(specifier) || imported.startsWith('../')) {
         throw new Error(`${name} imports '${specifier}', which is not a file of the site`);
       }
@@ -90,7 +97,7 @@ export function importsOf(webDir, entry) {
     if (order.includes(name)) return;
     order.push(name);
     for (const [, specifier] of fs.readFileSync(sourceOf(webDir, name), 'utf8').matchAll(importPattern)) {
-      follow(path.posix.join(path.posix.dirname(name), specifier));
+      follow(specifier.startsWith('../shared/') ? specifier.slice(3) : path.posix.join(path.posix.dirname(name), specifier));
     }
   };
   follow(entry);
@@ -143,8 +150,8 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     process.exit(2);
   }
   const page = pageFiles(webDir);
-  const templates = fs.readdirSync(path.join(webDir, 'site')).filter((name) => name.endsWith('.html')).sort();
-  const read = [...templates.map((name) => path.join(webDir, 'site', name)), fileURLToPath(import.meta.url)];
+  const templates = fs.readdirSync(path.join(webDir, 'page')).filter((name) => name.endsWith('.html')).sort();
+  const read = [...templates.map((name) => path.join(webDir, 'page', name)), fileURLToPath(import.meta.url)];
   for (const [name, source] of [...page.files, ...page.notices]) {
     put(path.join(siteDir, name), fs.readFileSync(source));
     read.push(source);
@@ -153,7 +160,7 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   const pageOf = (sheet) => sheet.replace(/\.css$/, '.html');
   const sheetsOf = (name) => page.stylesheets.filter((sheet) => !pages.includes(pageOf(sheet)) || pageOf(sheet) === name);
   for (const name of templates) {
-    const template = fs.readFileSync(path.join(webDir, 'site', name), 'utf8');
+    const template = fs.readFileSync(path.join(webDir, 'page', name), 'utf8');
     const modules = name === 'index.html' ? page.modules : importsOf(webDir, entryOf(template));
     put(path.join(siteDir, name), Buffer.from(pageText(template, { stylesheets: sheetsOf(name), modules })));
     if (name === 'index.html') {

@@ -265,7 +265,7 @@ function run(files, memory) {
         m.FS.chdir(home);
         module = m;
         if (m.chainLayout) {
-          importScripts('chain-memory.js');
+          importScripts('chain-pictures.js');
           pictures = ChainPictures(m.chainLayout);
           post({ type: 'layout', layout: m.chainLayout });
         }

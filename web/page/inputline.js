@@ -5,7 +5,7 @@
 // program as if typed into the terminal, Enter and all. With a mouse and a
 // keyboard the line stays hidden and the terminal takes the keys itself.
 
-import { addWords, onLanguage, t } from './words.js';
+import { addWords, t } from './words.js';
 
 addWords({
   en: {
@@ -63,7 +63,7 @@ export function initInputLine(parts) {
     refused.textContent = refusedChars.length > 0 ? t('input.refused', { chars: refusedChars.join(' ') }) : '';
   }
   showWords();
-  onLanguage(showWords);
+  parts.on('language', showWords);
 
   function show() {
     form.hidden = !touch.matches;

@@ -1,0 +1,56 @@
+// What the page (page/runs.js) and a program's worker (worker/
+// program-worker.js) say to each other, and what both must agree on. Each
+// run of a program is a worker of its own; they speak by messages, each an
+// object whose `type` is one of the names below, with the fields given.
+//
+// Page to worker (toWorker):
+//   load   { name, script, wasm }  program NAME: the text of its script
+//          (programs/NAME.js, which defines program_NAME) and its compiled
+//          WebAssembly module, which the page keeps for all its runs; or,
+//          without them, to be fetched by the worker
+//   run    { files, memory }       run it once, in a working directory that
+//          holds FILES ([name, bytes] pairs), with at most MEMORY bytes (0:
+//          the build's most)
+//   input  { bytes }               the line the program waits for (GBK, with
+//          its line break; no bytes: the end of input)
+//   file   { name, bytes, change } a file of the working directory written
+//          (BYTES) or removed (null) by the person; CHANGE counts these
+//
+// Worker to page (toPage):
+//   program  { name, script, wasm }  the program as the worker fetched it,
+//            for the page to hand to later runs
+//   output   { bytes }    what the program wrote (standard output and
+//            standard error, as they came)
+//   read     {}           the program waits for a line
+//   layout   { layout }   the program's node types, when it has any: its
+//            chains are pictured as it runs
+//   pictures { list }     pictures of its chains (worker/chain-pictures.js),
+//            sent with its output
+//   ended    { status, error, files, change }  the run ended: its exit
+//            status (null if it stopped on an ERROR), the working directory's
+//            files, and the last of the person's changes that they hold
+//   failed   { stage, error }  the program could not be loaded (STAGE
+//            'load') or started ('start')
+
+export const toWorker = Object.freeze({
+  load: 'load', run: 'run', input: 'input', file: 'file',
+});
+
+export const toPage = Object.freeze({
+  program: 'program', output: 'output', read: 'read', layout: 'layout', pictures: 'pictures',
+  ended: 'ended', failed: 'failed',
+});
+
+// What the programs' operator new and delete tell the worker of each block
+// (Module.onBlock(event, address, size)), as the numbers that
+// worker/glue/new_delete.cpp passes: a block made, a block freed (told
+// before it is freed, while it holds what the program left in it), and the
+// program's end.
+export const blockEvent = Object.freeze({ made: 0, freed: 1, end: 2 });
+
+// How much of a run's chains is pictured: the most nodes in one picture,
+// the most pictures of one run, and the most nodes in all its pictures. A
+// run with more is pictured as far as these go, with the count of what is
+// left out; the pictures of each wait for input and of the end are always
+// taken, so that the drawing still follows what the person types.
+export const chainLimits = Object.freeze({ nodesPerPicture: 200, pictures: 2000, nodesInAll: 100000 });
