@@ -1,8 +1,9 @@
 # Kept for use offline, and installable. The web app manifest and its icons
 # (drawn by web/icons.js) go into the site; then, last of all, once every other file is in the site, the service
-# worker: web/write-sw.js writes site/sw.js from web/sw-template.js with the
-# list of the site's files and a key made from their contents. It runs on
-# every build (it takes a moment) and leaves sw.js alone when nothing changed.
+# worker: web/build/write-sw.js writes site/sw.js from web/page/service-worker.js
+# with the list of the site's files, each with a hash of its contents, and a
+# key for the whole. It runs on every build (it takes a moment) and leaves
+# sw.js alone when nothing changed.
 
 set(icons ${SUITE_SITE_DIR}/icon.svg ${SUITE_SITE_DIR}/icon-192.png
           ${SUITE_SITE_DIR}/icon-512.png ${SUITE_SITE_DIR}/icon-maskable-512.png)

@@ -1,12 +1,14 @@
 // The site kept by its service worker, and installable: the build's list of
-// files and its key; the manifest and its icons as Chromium sees them; a
-// newer build replacing the kept copy whole; and, last (the server stops
-// and stays stopped), the page and programs not opened before, run with
-// the network gone and compared with the Linux programs.
+// files with their hashes, and its key; the manifest and its icons as
+// Chromium sees them; a newer build replacing the kept copy whole, with
+// only its changed files fetched; and, last (the server stops and stays
+// stopped), the page and programs not opened before, run with the network
+// gone and compared with the Linux programs.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -21,35 +23,39 @@ const template = path.join(webDir, 'page', 'service-worker.js');
 const { serve } = await import(pathToFileURL(path.join(webDir, 'build', 'serve.js')).href);
 const { siteFiles: listSite, siteKey } = await import(pathToFileURL(builder).href);
 
-// The key and the list of files that a written sw.js holds.
+// The key and the list of files that a written sw.js holds: each file's
+// address and hash.
 function workerOf(dir) {
   const text = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
-  return {
-    key: /^const key = "([0-9a-f]+)";$/m.exec(text)[1],
-    files: JSON.parse(/^const files = (\[[^\]]*\]);$/m.exec(text)[1]),
-  };
+  const files = JSON.parse(/^const files = (\{[^}]*\});$/m.exec(text)[1]);
+  return { key: /^const key = "([0-9a-f]+)";$/m.exec(text)[1], files, count: Object.keys(files).length };
 }
 
-// Runs the build's step on DIR as the build does; gives what it printed.
-function build(dir) {
-  const result = spawnSync(process.execPath, [builder, dir, template], { encoding: 'utf8' });
+// Runs the build's step on DIR as the build does (with the worker's
+// template, or another); gives what it printed.
+function build(dir, from = template) {
+  const result = spawnSync(process.execPath, [builder, dir, from], { encoding: 'utf8' });
   assert.equal(result.status, 0, result.stderr);
   return result.stdout;
 }
 
-test('the build lists every file of the site in sw.js, under a key that changes with any file and only then', () => {
+// A file's hash as the worker checks it: the start of its SHA-256.
+const hashOf = (dir, file) =>
+  crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, file))).digest('hex').slice(0, 16);
+const addressOf = (file) => file.split('/').map(encodeURIComponent).join('/');
+
+test('the build lists every file of the site in sw.js with its hash, under a key that changes with any file and only then', () => {
   // The built site's sw.js is up to date: written after everything else.
   const built = workerOf(siteDir);
   const files = listSite(siteDir);
-  assert.deepEqual(built.files, files.map((f) => f.split('/').map(encodeURIComponent).join('/')));
-  assert.equal(built.key, siteKey(siteDir, files),
-               'sw.js was written before the site\'s last change: is it built last, and was the whole build run?');
-  for (const needed of ['index.html', 'boot.js', 'app.js', 'programs.json', 'manifest.webmanifest',
-                        'icon-192.png', 'vendor/xterm.mjs', 'programs/gcdpair.wasm',
-                        'programs/gcdpair.js', 'files/herobook/input.dat']) {
-    assert.ok(built.files.includes(needed), `sw.js keeps ${needed}`);
+  assert.deepEqual(built.files, Object.fromEntries(files.map((f) => [addressOf(f), hashOf(siteDir, f)])),
+                   'sw.js was written before the site\'s last change: is it built last, and was the whole build run?');
+  assert.equal(built.key, siteKey(fs.readFileSync(template, 'utf8'), built.files));
+  for (const needed of ['index.html', 'programs.json', 'manifest.webmanifest', 'icon-192.png',
+                        'programs/gcdpair.wasm', 'programs/gcdpair.js', 'files/herobook/input.dat']) {
+    assert.ok(needed in built.files, `sw.js keeps ${needed}`);
   }
-  assert.ok(!built.files.includes('sw.js'));
+  assert.ok(!('sw.js' in built.files));
 
   // A small site of its own, changed one way at a time.
   const dir = scratchDir();
@@ -57,13 +63,18 @@ test('the build lists every file of the site in sw.js, under a key that changes 
     fs.mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
     fs.writeFileSync(path.join(dir, file), bytes);
   };
+  const notes = 'files/a/my notes 笔记.txt';
   put('index.html', '<!doctype html>\n');
   put('programs/a.wasm', Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
-  put('files/a/my notes 笔记.txt', 'one\n');
+  put(notes, 'one\n');
   put('.hidden', 'not the site\'s');
   assert.match(build(dir), /^wrote .*: key [0-9a-f]+, 3 files$/m);
   const first = workerOf(dir);
-  assert.deepEqual(first.files, ['files/a/my%20notes%20%E7%AC%94%E8%AE%B0.txt', 'index.html', 'programs/a.wasm']);
+  assert.deepEqual(Object.entries(first.files), [
+    ['files/a/my%20notes%20%E7%AC%94%E8%AE%B0.txt', hashOf(dir, notes)],
+    ['index.html', hashOf(dir, 'index.html')],
+    ['programs/a.wasm', hashOf(dir, 'programs/a.wasm')],
+  ]);
   const firstText = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
   assert.match(firstText, /self\.addEventListener\('fetch'/, 'the worker is the template with the list in it');
 
@@ -73,26 +84,38 @@ test('the build lists every file of the site in sw.js, under a key that changes 
   assert.match(build(dir), /^kept /);
   assert.equal(fs.statSync(path.join(dir, 'sw.js')).mtimeMs, stamp.getTime());
 
+  // Each change, the files whose hash is new (the worker fetches those),
+  // and the template the build uses.
+  const otherTemplate = path.join(scratchDir(), 'service-worker.js');
+  fs.writeFileSync(otherTemplate, `${fs.readFileSync(template, 'utf8')}// another worker\n`);
   const changes = [
-    ['one byte of a program', () => put('programs/a.wasm', Buffer.from([0, 0x61, 0x73, 0x6d, 2, 0, 0, 0]))],
-    ['a file added', () => put('tools/extra.js', '')],
+    ['the worker\'s template', () => {}, [], otherTemplate],
+    ['one byte of a program', () => put('programs/a.wasm', Buffer.from([0, 0x61, 0x73, 0x6d, 2, 0, 0, 0])),
+     ['programs/a.wasm']],
+    ['a file added', () => put('tools/extra.js', ''), ['tools/extra.js']],
     ['a file renamed, its bytes the same', () => fs.renameSync(path.join(dir, 'tools/extra.js'),
-                                                               path.join(dir, 'tools/other.js'))],
+                                                               path.join(dir, 'tools/other.js')),
+     ['tools/other.js']],
     ['bytes moved from one file to the next', () => {
-      put('files/a/my notes 笔记.txt', 'one\n<!doc');
+      put(notes, 'one\n<!doc');
       put('index.html', 'type html>\n');
-    }],
+    }, [addressOf(notes), 'index.html']],
   ];
   const keys = new Set([first.key]);
-  for (const [what, change] of changes) {
+  let was = first;
+  for (const [what, change, fetched, from = template] of changes) {
     change();
-    assert.match(build(dir), /^wrote /, what);
+    assert.match(build(dir, from), /^wrote /, what);
     const now = workerOf(dir);
     assert.ok(!keys.has(now.key), `${what}: a new key`);
     keys.add(now.key);
+    assert.deepEqual(Object.keys(now.files).filter((a) => now.files[a] !== was.files[a]), fetched,
+                     `${what}: the files with a new hash`);
+    if (what.startsWith('a file renamed')) assert.equal(now.files['tools/other.js'], was.files['tools/extra.js']);
+    was = now;
   }
-  assert.ok(workerOf(dir).files.includes('tools/other.js'));
-  assert.ok(!workerOf(dir).files.includes('tools/extra.js'));
+  assert.ok('tools/other.js' in was.files);
+  assert.ok(!('tools/extra.js' in was.files));
   // Only the contents count, not when the files were written.
   fs.utimesSync(path.join(dir, 'index.html'), stamp, stamp);
   assert.match(build(dir), /^kept /);
@@ -169,7 +192,7 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
     const page = await newPage(phone);
     await page.goto(`${origin}#tensort`);
     const before = workerOf(dir);
-    assert.deepEqual(await kept(page), [{ name: `console-suite / ${before.key}`, files: before.files.length }]);
+    assert.deepEqual(await kept(page), [{ name: `console-suite / ${before.key}`, files: before.count }]);
     assert.equal(await page.$eval('#offline-note', (p) => p.innerText),
                  'Kept in this browser: works offline too.');
 
@@ -217,11 +240,83 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
   }
 });
 
+// Asks the site's worker in PAGE to look for a newer sw.js, which there is;
+// gives how the newer worker's installation ended: 'installed' (it waits
+// beside the open page's) or 'redundant' (it failed).
+function update(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const found = new Promise((resolve) =>
+      registration.addEventListener('updatefound', () => resolve(registration.installing), { once: true }));
+    await registration.update();
+    const worker = await found;
+    return new Promise((resolve) => {
+      const settled = () => ['installed', 'redundant'].includes(worker.state) && resolve(worker.state);
+      worker.addEventListener('statechange', settled);
+      settled();
+    });
+  });
+}
+
+test('a newer build fetches from the site only sw.js and the files that changed, each checked against its hash', async () => {
+  const dir = path.join(scratchDir(), 'site');
+  fs.cpSync(siteDir, dir, { recursive: true });
+  let heard = [];
+  const copy = await serve(dir, 0, (url) => heard.push(url));
+  const origin = `http://127.0.0.1:${copy.address().port}/`;
+  try {
+    const page = await newPage(desktop);
+    await page.goto(`${origin}#gcdpair`);
+    const before = workerOf(dir);
+    assert.deepEqual(await kept(page), [{ name: `console-suite / ${before.key}`, files: before.count }]);
+
+    // divscan changed: a comment at the end of its script, and a custom
+    // section (named "build", holding "2") at the end of its module.
+    fs.appendFileSync(path.join(dir, 'programs/divscan.js'), '\n// the newer build\n');
+    fs.appendFileSync(path.join(dir, 'programs/divscan.wasm'), Buffer.from([0, 7, 5, ...Buffer.from('build2')]));
+    build(dir);
+    // A file changed again once the list was made, as when the site is
+    // served while it is being built: that file is not the one listed, and
+    // the newer build is not kept, not even in part.
+    fs.appendFileSync(path.join(dir, 'programs/divscan.js'), '// and a later change\n');
+    assert.equal(await update(page), 'redundant');
+    assert.deepEqual(await kept(page), [{ name: `console-suite / ${before.key}`, files: before.count }]);
+
+    // Built again, the list is right: only what changed is fetched, the
+    // rest is copied from the earlier build's cache.
+    build(dir);
+    const after = workerOf(dir);
+    heard = [];
+    assert.equal(await update(page), 'installed');
+    assert.deepEqual(heard.sort(), ['/programs/divscan.js', '/programs/divscan.wasm', '/sw.js']);
+    // The newer build's cache holds each of its files, each as listed
+    // (fetched or copied), with the hash it is kept under.
+    const newer = await page.evaluate(async (name) => {
+      const cache = await caches.open(name);
+      const hex = (digest) => Array.from(new Uint8Array(digest).subarray(0, 8),
+                                         (byte) => byte.toString(16).padStart(2, '0')).join('');
+      return Object.fromEntries(await Promise.all((await cache.keys()).map(async (request) => {
+        const response = await cache.match(request);
+        const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+        return [request.url, { bytes: hex(digest), kept: response.headers.get('X-Content-Hash') }];
+      })));
+    }, `console-suite / ${after.key}`);
+    assert.deepEqual(newer, Object.fromEntries(Object.entries(after.files).map(([address, hash]) =>
+      [new URL(address, origin).href, { bytes: hash, kept: hash }])));
+    assert.notEqual(after.files['programs/divscan.js'], before.files['programs/divscan.js']);
+    assert.deepEqual(pageErrors.get(page), []);
+    await page.close();
+  } finally {
+    copy.closeAllConnections();
+    await new Promise((resolve) => copy.close(resolve));
+  }
+});
+
 test('with the network gone, the page and programs not opened before run from what was kept', async () => {
-  const { key, files } = workerOf(siteDir);
+  const { key, count } = workerOf(siteDir);
   const first = await newPage(desktop);
   await first.goto(`${address}#tensort`);
-  assert.deepEqual(await kept(first), [{ name: `console-suite / ${key}`, files: files.length }]);
+  assert.deepEqual(await kept(first), [{ name: `console-suite / ${key}`, files: count }]);
   await first.screenshot({ path: path.join(shotDir, 'offline-kept-desktop.png') });
 
   await stopServer();

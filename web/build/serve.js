@@ -26,10 +26,13 @@ const types = {
   '.ico': 'image/x-icon',
 };
 
-// Starts the server; resolves to it once it listens.
-export function serve(root, port = 0) {
+// Starts the server; resolves to it once it listens. HEARD, if given, is
+// called with the address of each request (the browser test counts what
+// the site's worker fetches).
+export function serve(root, port = 0, heard = null) {
   const top = path.resolve(root);
   const server = http.createServer((request, response) => {
+    heard?.(request.url);
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;

@@ -1,13 +1,17 @@
-// Writes the site's service worker, sw.js: the template (web/sw-template.js)
-// with the list of every file of the site and a key made from all of them.
+// Writes the site's service worker, sw.js: the template
+// (web/page/service-worker.js) with the list of every file of the site,
+// each with a hash of its contents, and a key for the build as a whole.
 //
 //   node write-sw.js SITE_DIR TEMPLATE
 //
-// The build runs this last, once everything else is in SITE_DIR. The key is
-// a SHA-256 of every file's name and contents (sw.js itself aside), so any
-// change to the site is a new key, and so a new worker and a new cache in
-// the browser; an unchanged site gives the same sw.js, which is then left
-// as it is (not even written). Prints the key and the number of files.
+// The build runs this last, once everything else is in SITE_DIR. A file's
+// hash is the start of the SHA-256 of its bytes: the worker fetches only
+// the files whose hash the browser does not hold already. The key is a
+// SHA-256 of the template and the list (sw.js itself aside), so any change
+// to the site, or to the worker, is a new key, and so a new worker and a
+// new cache in the browser; an unchanged site gives the same sw.js, which
+// is then left as it is (not even written). Prints the key and the number
+// of files.
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -33,38 +37,48 @@ export function siteFiles(siteDir) {
   return found.sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 }
 
-// The key of FILES in SITE_DIR: names and contents, each name and each
-// content's length written before it, so that no two sites share a key by
-// moving bytes from one file to the next.
-export function siteKey(siteDir, files) {
-  const hash = crypto.createHash('sha256');
-  for (const file of files) {
-    const bytes = fs.readFileSync(path.join(siteDir, file));
-    hash.update(`${file}\0${bytes.length}\0`);
-    hash.update(bytes);
-  }
-  return hash.digest('hex').slice(0, 20);
+// The hash of a file's BYTES as the worker checks it: the first 16 hex
+// digits (64 bits) of their SHA-256.
+export function fileHash(bytes) {
+  return crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 }
 
-// The worker's text: TEMPLATE with the key and the files' addresses
-// (relative to the site, each part of a path encoded as an address needs).
-export function workerText(template, key, files) {
-  const addresses = files.map((file) => file.split('/').map(encodeURIComponent).join('/'));
+// The list the worker keeps: each file's address (relative to the site,
+// each part of its path encoded as an address needs) and its hash, in the
+// order of siteFiles.
+export function siteList(siteDir, files = siteFiles(siteDir)) {
+  const list = {};
+  for (const file of files) {
+    const address = file.split('/').map(encodeURIComponent).join('/');
+    list[address] = fileHash(fs.readFileSync(path.join(siteDir, file)));
+  }
+  return list;
+}
+
+// The key of a worker made of TEMPLATE and LIST: every address and hash is
+// in it, so that a file changed, added, removed or renamed is a new key.
+export function siteKey(template, list) {
+  return crypto.createHash('sha256').update(template).update('\0')
+    .update(JSON.stringify(list)).digest('hex').slice(0, 20);
+}
+
+// The worker's text: TEMPLATE with the key and the list.
+export function workerText(template, list) {
   const keyMark = '"__SITE_KEY__"';
-  const filesMark = '["__SITE_FILES__"]';
+  const filesMark = '{ "__SITE_FILES__": "" }';
   if (!template.includes(keyMark) || !template.includes(filesMark)) {
     throw new Error(`the worker's template lacks ${keyMark} or ${filesMark}`);
   }
-  return template.replace(keyMark, () => JSON.stringify(key))
-    .replace(filesMark, () => JSON.stringify(addresses, null, 2));
+  return template.replace(keyMark, () => JSON.stringify(siteKey(template, list)))
+    .replace(filesMark, () => JSON.stringify(list, null, 2));
 }
 
 // Writes SITE_DIR/sw.js from TEMPLATE_FILE when it differs from what is
-// there; gives the key, the files and whether sw.js was written.
+// there; gives the key, the list and whether sw.js was written.
 export function writeWorker(siteDir, templateFile) {
-  const files = siteFiles(siteDir);
-  const key = siteKey(siteDir, files);
-  const text = workerText(fs.readFileSync(templateFile, 'utf8'), key, files);
+  const template = fs.readFileSync(templateFile, 'utf8');
+  const list = siteList(siteDir);
+  const text = workerText(template, list);
   const target = path.join(siteDir, workerName);
   let old = null;
   try {
@@ -77,7 +91,7 @@ export function writeWorker(siteDir, templateFile) {
     fs.writeFileSync(path.join(siteDir, `.${workerName}.new`), text);
     fs.renameSync(path.join(siteDir, `.${workerName}.new`), target);
   }
-  return { key, files, written };
+  return { key: siteKey(template, list), list, written };
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
@@ -86,6 +100,6 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     process.stderr.write('usage: node write-sw.js SITE_DIR TEMPLATE   (SITE_DIR holds index.html)\n');
     process.exit(2);
   }
-  const { key, files, written } = writeWorker(siteDir, templateFile);
-  console.log(`${written ? 'wrote' : 'kept'} ${path.join(siteDir, workerName)}: key ${key}, ${files.length} files`);
+  const { key, list, written } = writeWorker(siteDir, templateFile);
+  console.log(`${written ? 'wrote' : 'kept'} ${path.join(siteDir, workerName)}: key ${key}, ${Object.keys(list).length} files`);
 }
