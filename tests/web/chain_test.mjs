@@ -239,7 +239,7 @@ test('the faults: a leak, a link into freed memory, a freed node still pointed t
   const page = await newPage();
   await page.goto(`${address}#nodechain`, { timeout: wait });
   const lines = await page.evaluate(async () => {
-    const { stepText } = await import('./chain.js');
+    const { stepText } = await import('./chain-model.js');
     const node = (id, address, value, link, target) => ({ id, address, type: 0, values: [value], next: 0, link, target });
     const text = (step) => stepText({ more: 0, left: 0, output: 0, ...step }).map((line) => `${line.fault ? '! ' : ''}${line.text}`);
     return {

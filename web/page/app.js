@@ -15,7 +15,7 @@ import { emit, on } from './events.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
 import { initRoster } from './roster.js';
-import { initChain } from './chain.js';
+import { initChain } from './chain-view.js';
 import { initPrint } from './print.js';
 import { initEmbed } from './embed.js';
 import { initOffline } from './offline.js';

@@ -1,0 +1,299 @@
+// The "Chain" view's model: the steps of a run, from the pictures of its
+// chains that its worker takes (worker/chain-pictures.js), and each step
+// read and said in words. Nothing here touches the page; the drawing
+// (chain-drawing.js) and the view's controls (chain-view.js) build on it.
+//
+// Every picture of the run is a step, but a printed line or a wait for
+// input just after a printed line of the same nodes is counted into that
+// step. A node keeps its row from step to step (rows go by the order the
+// nodes were made in), so that a change shows as a change. The same step is
+// written as text, for a screen reader: each chain as "head → 85 → 60 →
+// 78", and the faults named.
+//
+// The view's words are all here, those of its controls with those of its
+// text, so that a step read alone is said in full.
+
+import { addWords, t } from './words.js';
+import { chainLimits } from '../shared/protocol.js';
+
+addWords({
+  en: {
+    'chain.heading': 'Chain',
+    'chain.intro': 'The program’s nodes as they lie in its memory while it runs: each box a node, each arrow a link.',
+    'chain.previous': 'Previous',
+    'chain.next': 'Next',
+    'chain.slider': 'Step',
+    'chain.count': 'Step {n} of {total}',
+    'chain.none': 'The chain is drawn as the program runs.',
+    'chain.made': 'Node made at {address}: its fields are not set yet.',
+    'chain.freed': 'Node {label} freed (at {address}).',
+    'chain.waits': 'Waits for input.',
+    'chain.line': 'Printed a line.',
+    'chain.lines': 'Printed {count} lines.',
+    'chain.lineWaits': 'Printed a line; waits for input.',
+    'chain.linesWaits': 'Printed {count} lines; waits for input.',
+    'chain.end': 'The program ended.',
+    'chain.head': 'head',
+    'chain.empty': 'No nodes.',
+    'chain.notLinked': 'The new node at {address} is not linked yet.',
+    'chain.freedFree': 'Nothing points to the freed node any more.',
+    'chain.freedHeld': 'Fault: {from} still points to the freed node.',
+    'chain.dangling': 'Fault: {from} points into freed memory (node {to}’s).',
+    'chain.leak': 'Fault: a leak: nothing points to node {label} at {address}.',
+    'chain.leakEnd': 'Fault: a leak: node {label} at {address} was never freed.',
+    'chain.more': '{count} more nodes are not drawn.',
+    'chain.left': '{count} further moments were not kept: a run keeps at most {most} of them, and {nodes} nodes in all.',
+    'chain.drawing': 'The chain at this step, drawn; the text under it says the same.',
+    'chain.text': 'This step in words',
+    'chain.output': 'Output up to this step',
+    'chain.badge.head': 'head',
+    'chain.badge.made': 'new',
+    'chain.badge.freed': 'freed',
+    'chain.badge.leak': 'leak',
+  },
+  zh: {
+    'chain.heading': '链表',
+    'chain.intro': '程序运行时内存中的结点：每个方框是一个结点，每个箭头是一个链接。',
+    'chain.previous': '上一步',
+    'chain.next': '下一步',
+    'chain.slider': '步骤',
+    'chain.count': '第 {n} 步，共 {total} 步',
+    'chain.none': '程序运行时在这里画出链表。',
+    'chain.made': '在 {address} 新建结点：字段尚未赋值。',
+    'chain.freed': '释放结点 {label}（{address}）。',
+    'chain.waits': '等待输入。',
+    'chain.line': '输出一行。',
+    'chain.lines': '输出 {count} 行。',
+    'chain.lineWaits': '输出一行，等待输入。',
+    'chain.linesWaits': '输出 {count} 行，等待输入。',
+    'chain.end': '程序结束。',
+    'chain.head': '头结点',
+    'chain.empty': '没有结点。',
+    'chain.notLinked': '{address} 处的新结点尚未链入。',
+    'chain.freedFree': '已没有指针指向被释放的结点。',
+    'chain.freedHeld': '错误：{from} 仍指向被释放的结点。',
+    'chain.dangling': '错误：{from} 指向已释放的内存（结点 {to} 的）。',
+    'chain.leak': '错误：内存泄漏：没有指针指向 {address} 处的结点 {label}。',
+    'chain.leakEnd': '错误：内存泄漏：{address} 处的结点 {label} 始终没有释放。',
+    'chain.more': '还有 {count} 个结点未画出。',
+    'chain.left': '其后还有 {count} 个时刻未记录：每次运行最多记录 {most} 个时刻，共 {nodes} 个结点。',
+    'chain.drawing': '这一步的链表图；下面的文字内容相同。',
+    'chain.text': '这一步的文字说明',
+    'chain.output': '到这一步为止的输出',
+    'chain.badge.head': '头',
+    'chain.badge.made': '新',
+    'chain.badge.freed': '已释放',
+    'chain.badge.leak': '泄漏',
+  },
+});
+
+export const hex = (address) => `0x${address.toString(16).padStart(8, '0')}`;
+
+// ---------------------------------------------------------------------------
+// The steps of a run, and the rows their nodes keep.
+
+function sameNodes(a, b) {
+  return a.length === b.length && JSON.stringify(a) === JSON.stringify(b);
+}
+
+// A run's steps so far, the first at(0).
+export class Steps {
+  #list = [];
+  #rows = new Map();  // node id to its row
+  #lastId = 0;        // the newest node with a row
+
+  get length() {
+    return this.#list.length;
+  }
+
+  at(index) {
+    return this.#list.at(index);
+  }
+
+  // Takes PICTURE as the run's next step, or into its last step: a printed
+  // line of the same nodes as the line before it, or the wait for input
+  // that follows it.
+  add(picture) {
+    const last = this.#list.at(-1);
+    if (last && last.moment === 'line' && (picture.moment === 'line' || picture.moment === 'waits') &&
+        sameNodes(last.nodes, picture.nodes)) {
+      last.output = picture.output;
+      if (picture.moment === 'line') last.lines += 1;
+      else last.moment = 'waits';
+      return;
+    }
+    picture.lines = picture.moment === 'line' ? 1 : 0;
+    this.#addRows(picture);
+    this.#list.push(picture);
+  }
+
+  // Rows go by the order the nodes were made in, over the whole run so far,
+  // so that a node keeps its row. A node made later comes below.
+  rowOf(id) {
+    return this.#rows.get(id) ?? 0;
+  }
+
+  #addRows(step) {
+    for (const node of step.nodes) {
+      if (this.#rows.has(node.id)) continue;
+      if (node.id > this.#lastId) {
+        // The usual case: a node newer than every node seen.
+        this.#rows.set(node.id, this.#rows.size);
+        this.#lastId = node.id;
+        continue;
+      }
+      const ids = [...this.#rows.keys(), node.id].sort((a, b) => a - b);
+      this.#rows.clear();
+      ids.forEach((each, i) => this.#rows.set(each, i));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A step read: its chains, from the nodes that nothing points to, and its
+// faults. The head node is the first node the run made, while it lives.
+
+// A node's name in the text: its first field's value (the head node's is
+// "head"; a node whose fields are not set yet, "?").
+function label(node) {
+  if (node.id === 1) return t('chain.head');
+  if (!node.values) return '?';
+  return String(node.values[0]);
+}
+
+// The chains of the step: from each root (a live node that nothing points
+// to, save the node just made), in the order the nodes were made, and then
+// the nodes of a loop that nothing outside it points to. A chain ends at
+// null, at a link not set ("unset"), at the freed node, at a node not
+// pictured ("more"), or where it comes back to a node ("loop").
+function chainsOf(step, byId, roots, made, freed) {
+  const chains = [];
+  const reached = new Set();
+  function walk(start) {
+    const nodes = [];
+    let node = start;
+    let end = 'null';
+    while (node) {
+      if (reached.has(node.id)) {
+        end = 'loop';
+        break;
+      }
+      reached.add(node.id);
+      nodes.push(node);
+      if (node.link !== 'node') {
+        end = node.link ?? 'unset';
+        break;
+      }
+      const next = byId.get(node.target);
+      if (!next) {
+        end = 'more';
+        break;
+      }
+      if (next.id === freed) {
+        end = 'freed';
+        break;
+      }
+      node = next;
+    }
+    return { nodes, end };
+  }
+  for (const root of roots) chains.push(walk(root));
+  // Nodes in a loop that nothing outside it points to.
+  for (const node of step.nodes) {
+    if (!reached.has(node.id) && node.id !== freed && node.id !== made) chains.push(walk(node));
+  }
+  return chains;
+}
+
+// The leaks of the step: at the end, every node left; before it, every
+// root but the head (or, once the head is gone, but the first root).
+function leaksOf(step, roots, headLives) {
+  const leaks = new Set();
+  if (step.moment === 'end') {
+    for (const node of step.nodes) leaks.add(node.id);
+  } else {
+    const held = headLives ? roots.filter((root) => root.id !== 1) : roots.slice(1);
+    for (const root of held) leaks.add(root.id);
+  }
+  return leaks;
+}
+
+// The faults of the step, each [key, values] of its words: the links into
+// freed memory, then the leaks.
+function faultsOf(step, freed, leaks) {
+  const faults = [];
+  for (const node of step.nodes) {
+    if (node.id === freed) continue;
+    if (node.link === 'freed') faults.push(['chain.dangling', { from: label(node), to: node.target }]);
+  }
+  for (const node of step.nodes) {
+    if (leaks.has(node.id)) {
+      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: label(node), address: hex(node.address) }]);
+    }
+  }
+  return faults;
+}
+
+export function readStep(step) {
+  const byId = new Map(step.nodes.map((node) => [node.id, node]));
+  const made = step.moment === 'made' ? step.node : null;
+  const freed = step.moment === 'freed' ? step.node : null;
+  const pointers = new Map();  // id to the ids of the live nodes that point to it
+  for (const node of step.nodes) {
+    if (node.id === freed || node.link !== 'node') continue;
+    if (!pointers.has(node.target)) pointers.set(node.target, []);
+    pointers.get(node.target).push(node.id);
+  }
+  const headLives = byId.has(1) && freed !== 1;
+  const roots = step.nodes.filter((node) => node.id !== freed && node.id !== made && !pointers.has(node.id))
+    .sort((a, b) => a.id - b.id);
+  const chains = chainsOf(step, byId, roots, made, freed);
+  const leaks = leaksOf(step, roots, headLives);
+  const faults = faultsOf(step, freed, leaks);
+  return { byId, made, freed, pointers, chains, faults, leaks };
+}
+
+// The step in words: its lines, each { text, fault }.
+export function stepText(step) {
+  const read = readStep(step);
+  const lines = [];
+  for (const chain of read.chains) {
+    const names = chain.nodes.map(label);
+    if (chain.end === 'freed' || chain.end === 'more') names.push(chain.end === 'freed' ? `✕ ${t('chain.badge.freed')}` : '…');
+    if (chain.end === 'other') names.push('?');
+    if (chain.end === 'loop') names.push('↺');
+    lines.push({ text: names.join(' → '), fault: false });
+  }
+  const say = (key, values = {}, fault = false) => lines.push({ text: t(key, values), fault });
+  if (read.chains.length === 0 && read.made === null && read.freed === null) say('chain.empty');
+  if (read.made !== null) say('chain.notLinked', { address: hex(step.address) });
+  if (read.freed !== null) {
+    const from = read.pointers.get(read.freed);
+    if (from) say('chain.freedHeld', { from: from.map((id) => label(read.byId.get(id))).join(', ') }, true);
+    else say('chain.freedFree');
+  }
+  for (const [key, values] of read.faults) say(key, values, true);
+  if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
+  if ((step.moment === 'end' || step.moment === 'waits') && step.left > 0) {
+    say('chain.left', {
+      count: step.left.toLocaleString('en-US'), most: chainLimits.pictures.toLocaleString('en-US'),
+      nodes: chainLimits.nodesInAll.toLocaleString('en-US'),
+    });
+  }
+  return lines;
+}
+
+export function momentText(step) {
+  if (step.moment === 'made') return t('chain.made', { address: hex(step.address) });
+  if (step.moment === 'freed') {
+    const node = step.nodes.find((each) => each.id === step.node);
+    return t('chain.freed', { label: node ? label(node) : '?', address: hex(step.address) });
+  }
+  if (step.moment === 'end') return t('chain.end');
+  const lines = step.lines ?? 0;
+  if (step.moment === 'waits') {
+    if (lines === 0) return t('chain.waits');
+    return lines === 1 ? t('chain.lineWaits') : t('chain.linesWaits', { count: lines });
+  }
+  return lines === 1 ? t('chain.line') : t('chain.lines', { count: lines });
+}

@@ -1,0 +1,239 @@
+// The "Chain" view: a program's chains of nodes, drawn as boxes and arrows
+// from its own memory as it runs (chain-model.js reads the pictures that
+// its worker takes, chain-drawing.js draws them), for the programs whose
+// build found node types in them. Every picture of the run is a step: a
+// slider, with Previous and Next (and the arrow keys), goes through them,
+// each with its moment in words and the output up to it. Under the drawing
+// the same step is written as text, for a screen reader.
+//
+// #NAME?...&step=N opens the run at step N, once the run gets there.
+
+import { t } from './words.js';
+import { Steps, momentText, stepText } from './chain-model.js';
+import { drawStep } from './chain-drawing.js';
+
+// The step the page's address asks for, or null.
+function stepAsked() {
+  const field = window.boot.address(location.hash).fields.get('step');
+  return /^[1-9][0-9]{0,6}$/.test(field ?? '') ? Number(field) : null;
+}
+
+// The run's output, OUTPUT() (its chunks of bytes), read up to a step: the
+// chunks are joined anew only once more of them came.
+class OutputUpTo {
+  #output;
+  #bytes = null;  // the chunks, joined
+  #joined = 0;    // ... from that many
+
+  constructor(output) {
+    this.#output = output;
+  }
+
+  forget() {
+    this.#bytes = null;
+  }
+
+  // The last twelve lines up to byte END, as text.
+  text(end) {
+    const output = this.#output();
+    if (this.#bytes === null || this.#joined !== output.length) {
+      this.#joined = output.length;
+      let total = 0;
+      for (const chunk of output) total += chunk.length;
+      this.#bytes = new Uint8Array(total);
+      let at = 0;
+      for (const chunk of output) {
+        this.#bytes.set(chunk, at);
+        at += chunk.length;
+      }
+    }
+    const bytes = this.#bytes;
+    end = Math.min(end, bytes.length);
+    let start = end;
+    let lines = 0;
+    while (start > 0) {
+      if (bytes[start - 1] === 10 && start !== end && ++lines === 12) break;
+      --start;
+    }
+    return new TextDecoder('gbk').decode(bytes.subarray(start, end));
+  }
+}
+
+function elements() {
+  const $ = (id) => document.getElementById(id);
+  return {
+    section: $('chain'),
+    slider: $('chain-slider'),
+    previous: $('chain-previous'),
+    next: $('chain-next'),
+    count: $('chain-count'),
+    moment: $('chain-moment'),
+    drawing: $('chain-drawing'),
+    text: $('chain-text'),
+    output: $('chain-output'),
+  };
+}
+
+// The view of a run with no step yet.
+function showNone(view) {
+  view.count.textContent = '';
+  view.moment.textContent = t('chain.none');
+  view.drawing.replaceChildren();
+  view.text.replaceChildren();
+  view.output.textContent = '';
+  view.previous.disabled = view.next.disabled = true;
+  view.section.dataset.step = '0';
+}
+
+// The step's text, a line of the list each, its faults marked.
+function textItems(step) {
+  return stepText(step).map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line.text;
+    if (line.fault) item.className = 'chain-fault-line';
+    return item;
+  });
+}
+
+class ChainView {
+  constructor(parts) {
+    this.parts = parts;
+    this.view = elements();
+    this.printed = new OutputUpTo(parts.output);
+    this.layout = null;   // the running program's node types
+    this.wanted = null;   // the step the address asks for
+    this.pending = false; // a drawing is due
+    this.drawn = 0;       // when the view was last drawn
+    this.reset();
+  }
+
+  reset() {
+    this.steps = new Steps();
+    this.shown = -1;        // the step shown
+    this.following = true;  // the view follows the run's last step
+    this.printed.forget();
+  }
+
+  draw() {
+    const { section, slider, previous, next, count, moment, drawing, text, output } = this.view;
+    this.pending = false;
+    section.hidden = this.layout === null;
+    if (this.layout === null) return;
+    const total = this.steps.length;
+    slider.max = String(Math.max(total, 1));
+    slider.min = '1';
+    slider.disabled = total === 0;
+    if (total === 0) {
+      showNone(this.view);
+      return;
+    }
+    if (this.following || this.shown >= total) this.shown = total - 1;
+    const shown = this.shown;
+    const step = this.steps.at(shown);
+    slider.value = String(shown + 1);
+    slider.setAttribute('aria-valuetext', t('chain.count', { n: shown + 1, total }));
+    previous.disabled = shown === 0;
+    next.disabled = shown === total - 1;
+    count.textContent = t('chain.count', { n: shown + 1, total });
+    moment.textContent = momentText(step);
+    drawStep(step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
+    text.replaceChildren(...textItems(step));
+    output.textContent = this.printed.text(step.output);
+    section.dataset.step = String(shown + 1);
+    section.dataset.steps = String(total);
+    // Every step of a run that has ended is in the view.
+    section.dataset.complete = String(!this.parts.running());
+  }
+
+  // The view is drawn anew at the next frame when the program waits for
+  // input or ends (or when the person asks); while it computes, at most
+  // four times a second, so that a run that makes many nodes is not held up
+  // by drawing each of them.
+  later(soon = true) {
+    if (this.pending) return;
+    this.pending = true;
+    const wait = soon ? 0 : Math.max(0, this.drawn + 250 - performance.now());
+    setTimeout(() => requestAnimationFrame(() => {
+      this.drawn = performance.now();
+      this.draw();
+    }), wait);
+  }
+
+  show(index) {
+    if (this.steps.length === 0) return;
+    this.shown = Math.max(0, Math.min(this.steps.length - 1, index));
+    this.following = false;
+    this.draw();
+  }
+
+  // Shows the step the address asked for, once the run has got there (or
+  // has ended short of it).
+  takeWanted() {
+    if (this.wanted !== null && (this.steps.length >= this.wanted || !this.parts.running())) {
+      const index = this.wanted - 1;
+      this.wanted = null;
+      this.show(index);
+    }
+  }
+
+  // The step the person chose, for a link to it; null while the view
+  // follows the run.
+  chosenStep() {
+    return this.layout !== null && !this.following && this.shown >= 0 ? this.shown + 1 : null;
+  }
+}
+
+// The slider, Previous and Next, and the arrow keys anywhere in the view
+// but on the slider (which has its own).
+function listenToControls(chain) {
+  const { section, slider, previous, next } = chain.view;
+  slider.addEventListener('input', () => chain.show(Number(slider.value) - 1));
+  previous.addEventListener('click', () => chain.show(chain.shown - 1));
+  next.addEventListener('click', () => chain.show(chain.shown + 1));
+  section.addEventListener('keydown', (event) => {
+    if (event.target === slider || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === 'ArrowLeft') chain.show(chain.shown - 1);
+    else if (event.key === 'ArrowRight') chain.show(chain.shown + 1);
+    else return;
+    event.preventDefault();
+  });
+}
+
+function listenToRuns(chain, parts) {
+  parts.on('chosen', () => {
+    chain.wanted = stepAsked();
+    chain.layout = null;
+    chain.reset();
+    chain.draw();
+  });
+  parts.on('started', () => {
+    delete chain.view.section.dataset.complete;
+    chain.reset();
+    chain.later();
+  });
+  parts.on('layout', (found) => {
+    chain.layout = found;
+    chain.later();
+  });
+  parts.on('pictures', (list) => {
+    for (const picture of list) chain.steps.add(picture);
+    chain.takeWanted();
+    chain.later(parts.running() === false || chain.steps.at(-1)?.moment === 'waits');
+  });
+  parts.on('ended', () => {
+    chain.takeWanted();
+    chain.later();
+  });
+  parts.on('language', () => {
+    if (chain.layout !== null) chain.draw();
+  });
+}
+
+// Sets up the view; returns the step the person chose, as a function (null
+// while the view follows the run).
+export function initChain(parts) {
+  const chain = new ChainView(parts);
+  listenToControls(chain);
+  listenToRuns(chain, parts);
+  return () => chain.chosenStep();
+}
