@@ -5,10 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import {
   address, assertNoSideways, axeViolations, browser, describe, gbk, newPage, pageErrors, phone, serious, shotDir, siteDir,
-  wait, waitFor,
+  wait, waitFor, webDir,
 } from './harness.mjs';
 
 // Opens LINK and waits until the run has ended and its last pictures are in
@@ -238,8 +239,15 @@ test('on a phone the view is under the terminal, and readable', async () => {
 test('the faults: a leak, a link into freed memory, a freed node still pointed to, nodes left at the end', async () => {
   const page = await newPage();
   await page.goto(`${address}#nodechain`, { timeout: wait });
+  // The view's model, bundled on its own here, as the page's bundle holds it.
+  const esbuild = createRequire(path.join(path.resolve(webDir), 'package.json'))('esbuild');
+  const model = await esbuild.build({
+    entryPoints: [path.join(path.resolve(webDir), 'page', 'chain-model.js')], bundle: true, write: false,
+    format: 'iife', globalName: 'chainModel',
+  });
+  await page.addScriptTag({ content: model.outputFiles[0].text });
   const lines = await page.evaluate(async () => {
-    const { stepText } = await import('./chain-model.js');
+    const { stepText } = window.chainModel;
     const node = (id, address, value, link, target) => ({ id, address, type: 0, values: [value], next: 0, link, target });
     const text = (step) => stepText({ more: 0, left: 0, output: 0, ...step }).map((line) => `${line.fault ? '! ' : ''}${line.text}`);
     return {

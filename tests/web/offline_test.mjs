@@ -196,7 +196,7 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
     assert.equal(await page.$eval('#offline-note', (p) => p.innerText),
                  'Kept in this browser: works offline too.');
 
-    fs.appendFileSync(path.join(dir, 'style.css'), '\n/* the newer build */\n');
+    fs.appendFileSync(path.join(dir, 'index.css'), '\n/* the newer build */\n');
     build(dir);
     const after = workerOf(dir);
     assert.notEqual(after.key, before.key);
@@ -206,12 +206,12 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
     // Both builds are kept while the page of the earlier one is open, and
     // the page goes on getting the earlier build's files: never a mix.
     const stored = () => page.evaluate(async () => Promise.all((await caches.keys()).map(async (name) =>
-      ({ name, style: await (await (await caches.open(name)).match('style.css')).text() }))));
+      ({ name, style: await (await (await caches.open(name)).match('index.css')).text() }))));
     const both = await stored();
     assert.deepEqual(both.map((cache) => cache.name).sort(),
                      [`console-suite / ${before.key}`, `console-suite / ${after.key}`].sort());
-    assert.ok(!(await page.evaluate(async () => (await fetch('style.css')).text())).includes('the newer build'),
-              'the open page gets its own build\'s style.css');
+    assert.ok(!(await page.evaluate(async () => (await fetch('index.css')).text())).includes('the newer build'),
+              'the open page gets its own build\'s index.css');
 
     const note = () => page.$eval('#offline-note', (p) => ({ text: p.innerText, role: p.getAttribute('role') }));
     assert.deepEqual(await note(), {
@@ -231,7 +231,7 @@ test('a newer build is kept beside the open page\'s, which offers to reload, and
     assert.equal(caches.length, 1);
     assert.equal(caches[0].name, `console-suite / ${after.key}`);
     assert.ok(caches[0].style.endsWith('/* the newer build */\n'));
-    assert.ok((await page.evaluate(async () => (await fetch('style.css')).text())).endsWith('/* the newer build */\n'));
+    assert.ok((await page.evaluate(async () => (await fetch('index.css')).text())).endsWith('/* the newer build */\n'));
     assert.deepEqual(pageErrors.get(page), []);
     await page.close();
   } finally {

@@ -182,7 +182,7 @@ test('its words are in the page\'s language, and change with it', async () => {
     assert.deepEqual(await words(), {
       heading: '源代码', intro: '编译 strcut 所用的 C++ 文件，照原样显示。', files: 'strcut 的文件', code: `main.cpp，共 ${lines} 行`,
     });
-    await page.evaluate(async () => (await import('./words.js')).setLanguage('en'));
+    await page.click('button[data-language="en"]');
     assert.deepEqual(await words(), {
       heading: 'Source', intro: 'The C++ files strcut is compiled from, as they are written.',
       files: 'Files of strcut', code: `main.cpp, ${lines} lines`,

@@ -2,16 +2,21 @@
 // its working directory. A program is the WebAssembly build of the console
 // program (programs/NAME.js and .wasm), run in a worker of its own; it
 // prints GBK bytes, which are decoded for the screen, and what a person
-// types is sent to it as GBK. The page's parts are modules of their own:
-// the terminal (terminal.js), the files (files.js), the runs (runs.js), the
-// list (list.js), and those that hear the page's events (parts.js).
+// types is sent to it as GBK. boot.js starts the page: it hands main() the
+// address it read, what it fetches (loads.js) and the workers it started
+// (workers.js). The page's parts are modules of their own, each started with
+// the object `page` below, through which they ask what they need and hear
+// the page's events (events.js).
 
 import { t, translatePage } from './words.js';
 import { keys, openTerminal, takes, term } from './terminal.js';
-import { directory, initUpload, setFile, showFiles } from './files.js';
-import { onAgain, output, running, say, sayAgain, start, stop, transcript } from './runs.js';
+import { directory, initFiles, initUpload, setFile, showFiles } from './files.js';
+import { initRuns, output, running, start, stop, transcript } from './runs.js';
 import { pick, showList, showProgramWords } from './list.js';
 import { emit, on } from './events.js';
+import { say } from './status.js';
+import { readAddress } from './address.js';
+import { initDownload } from './download.js';
 import { initLinks } from './links.js';
 import { initSource } from './source.js';
 import { initRoster } from './roster.js';
@@ -24,11 +29,14 @@ import { initInputLine } from './inputline.js';
 const $ = (id) => document.getElementById(id);
 
 let current = null;  // the program chosen
+let address = null;  // what the page's address asks for (address.js)
 
 // What the page's parts can ask of it.
-const parts = {
+const page = {
   on,
   current: () => current,
+  // What the page's address asks for: { name, fields, memory }.
+  address: () => address,
   running,
   // The working directory of program NAME: file name to bytes.
   files: directory,
@@ -62,34 +70,40 @@ function focusInput() {
 
 function runAgain() {
   if (current) {
-    start(current);
+    start(current, address.name === current.name ? address.memory : 0);
     focusInput();
   }
 }
 
 function choose() {
-  current = pick();
+  current = pick(address);
   showProgramWords(current);
   showFiles(current);
   emit('chosen', current);
   runAgain();
 }
 
-async function main() {
+// Starts the page with what boot.js started: ADDRESS, the address read;
+// LOADS, what it fetches; WORKERS, the workers of the runs.
+export async function main(started) {
   performance.mark('page-scripts');
+  address = started.address;
+  initFiles(started.loads);
+  initRuns(started.workers);
   translatePage();
   showProgramWords(null);
   say('loading');
   on('language', () => {
     showProgramWords(current);
     showFiles();
-    sayAgain();
   });
-  for (const init of [initLinks, initSource, initRoster, initOffline, initInputLine, initPrint, initEmbed]) init(parts);
-  chosenStep = initChain(parts);
+  for (const init of [initDownload, initLinks, initSource, initRoster, initOffline, initInputLine, initPrint, initEmbed]) {
+    init(page);
+  }
+  chosenStep = initChain(page);
   openTerminal($('terminal'), t('terminal-input'));
   performance.mark('terminal-open');
-  onAgain(runAgain);
+  on('again', runAgain);
   $('again').addEventListener('click', runAgain);
   $('stop').addEventListener('click', () => {
     stop();
@@ -98,15 +112,16 @@ async function main() {
   initUpload(focusInput);
   let programs;
   try {
-    programs = await window.boot.programs;
+    programs = await started.loads.programs();
   } catch {
     say('status.no-list');
     return;
   }
   showList(programs);
   showProgramWords(null);
-  window.addEventListener('hashchange', choose);
+  window.addEventListener('hashchange', () => {
+    address = readAddress(location.hash);
+    choose();
+  });
   choose();
 }
-
-main();

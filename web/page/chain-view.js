@@ -11,10 +11,11 @@
 import { t } from './words.js';
 import { Steps, momentText, stepText } from './chain-model.js';
 import { drawStep } from './chain-drawing.js';
+import { toPage } from '../shared/protocol.js';
 
-// The step the page's address asks for, or null.
-function stepAsked() {
-  const field = window.boot.address(location.hash).fields.get('step');
+// The step that ADDRESS asks for, or null.
+function stepAsked(address) {
+  const field = address.fields.get('step');
   return /^[1-9][0-9]{0,6}$/.test(field ?? '') ? Number(field) : null;
 }
 
@@ -96,10 +97,10 @@ function textItems(step) {
 }
 
 class ChainView {
-  constructor(parts) {
-    this.parts = parts;
+  constructor(page) {
+    this.page = page;
     this.view = elements();
-    this.printed = new OutputUpTo(parts.output);
+    this.printed = new OutputUpTo(page.output);
     this.layout = null;   // the running program's node types
     this.wanted = null;   // the step the address asks for
     this.pending = false; // a drawing is due
@@ -142,7 +143,7 @@ class ChainView {
     section.dataset.step = String(shown + 1);
     section.dataset.steps = String(total);
     // Every step of a run that has ended is in the view.
-    section.dataset.complete = String(!this.parts.running());
+    section.dataset.complete = String(!this.page.running());
   }
 
   // The view is drawn anew at the next frame when the program waits for
@@ -169,7 +170,7 @@ class ChainView {
   // Shows the step the address asked for, once the run has got there (or
   // has ended short of it).
   takeWanted() {
-    if (this.wanted !== null && (this.steps.length >= this.wanted || !this.parts.running())) {
+    if (this.wanted !== null && (this.steps.length >= this.wanted || !this.page.running())) {
       const index = this.wanted - 1;
       this.wanted = null;
       this.show(index);
@@ -199,41 +200,42 @@ function listenToControls(chain) {
   });
 }
 
-function listenToRuns(chain, parts) {
-  parts.on('chosen', () => {
-    chain.wanted = stepAsked();
+function listenToRuns(chain, page) {
+  page.on('chosen', () => {
+    chain.wanted = stepAsked(page.address());
     chain.layout = null;
     chain.reset();
     chain.draw();
   });
-  parts.on('started', () => {
+  page.on('started', () => {
     delete chain.view.section.dataset.complete;
     chain.reset();
     chain.later();
   });
-  parts.on('layout', (found) => {
-    chain.layout = found;
+  page.on('worker', (message) => {
+    if (message.type === toPage.layout) {
+      chain.layout = message.layout;
+      chain.later();
+    } else if (message.type === toPage.pictures) {
+      for (const picture of message.list) chain.steps.add(picture);
+      chain.takeWanted();
+      chain.later(page.running() === false || chain.steps.at(-1)?.moment === 'waits');
+    }
+  });
+  page.on('ended', () => {
+    chain.takeWanted();
     chain.later();
   });
-  parts.on('pictures', (list) => {
-    for (const picture of list) chain.steps.add(picture);
-    chain.takeWanted();
-    chain.later(parts.running() === false || chain.steps.at(-1)?.moment === 'waits');
-  });
-  parts.on('ended', () => {
-    chain.takeWanted();
-    chain.later();
-  });
-  parts.on('language', () => {
+  page.on('language', () => {
     if (chain.layout !== null) chain.draw();
   });
 }
 
 // Sets up the view; returns the step the person chose, as a function (null
 // while the view follows the run).
-export function initChain(parts) {
-  const chain = new ChainView(parts);
+export function initChain(page) {
+  const chain = new ChainView(page);
   listenToControls(chain);
-  listenToRuns(chain, parts);
+  listenToRuns(chain, page);
   return () => chain.chosenStep();
 }

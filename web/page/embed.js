@@ -25,14 +25,15 @@ addWords({
 
 const views = ['source', 'chain'];
 
-export function initEmbed(parts) {
-  if (!parts.embedded) return;
+export function initEmbed(page) {
+  if (!page.embedded) return;
   const full = document.getElementById('full-page');
   full.hidden = false;
   const root = document.documentElement;
-  parts.on('chosen', () => {
-    const view = window.boot.address(location.hash).fields.get('view');
+  page.on('chosen', () => {
+    const address = page.address();
+    const view = address.fields.get('view');
     root.dataset.view = views.includes(view) ? view : 'none';
-    full.href = `index.html${location.hash}`;
+    full.href = `index.html${address.hash}`;
   });
 }

@@ -1,16 +1,18 @@
-// What the page's parts (links.js, source.js, roster.js, chain.js,
-// offline.js, inputline.js) hear of it: events, each with its values.
+// What the page's parts hear of it: events, each with its values.
 //   chosen   (program)  a program was chosen, before its first run starts
 //   started  (program)  a run starts (the first, or one run again)
 //   waiting  (program)  the running program waits for a line
-//   ended    ({ program, status, typed })  a run ended (STATUS null when it
+//   ended    ({ program, status, typed, output })  a run ended (STATUS null when it
 //            was stopped); typed is the text that was typed into it (lines
-//            with their line breaks)
+//            with their line breaks), output what it printed (chunks of bytes)
 //   files    (program)  the program's files changed
-//   layout   (layout)   the running program has node types (chain.js)
-//   pictures (list)     pictures of the running program's chains
+//   file-set (name, bytes)  the person put a file into the chosen program's
+//            directory (BYTES null: removed it), for the running program's
+//   again    ()         Enter with no program running: run it again
+//   worker   (message)  what a run's worker says beyond the run itself: its
+//            node types (layout) and its chains' pictures (pictures)
 //   language (lang)     the page's language changed (words.js)
-// What they can ask of it is the object that app.js hands them.
+// What they can ask of it is the object `page` that app.js hands them.
 
 const listeners = new Map();
 

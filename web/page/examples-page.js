@@ -65,17 +65,17 @@ function render() {
     const items = own.map((example, i) => {
       const link = el('a', { href: exampleLink(example), className: 'example-run', textContent: t('examples.run') });
       link.setAttribute('aria-label', t('examples.runLabel', { name: program.name, n: i + 1 }));
-      const parts = [link];
+      const items = [link];
       for (const [file, text] of example.files) {
-        parts.push(el('p', { textContent: t('examples.file', { file }) }), el('pre', { className: 'example-text console-text', textContent: text }));
+        items.push(el('p', { textContent: t('examples.file', { file }) }), el('pre', { className: 'example-text console-text', textContent: text }));
       }
-      if (example.sampleRoster) parts.push(el('p', { textContent: t('examples.roster') }));
+      if (example.sampleRoster) items.push(el('p', { textContent: t('examples.roster') }));
       if (example.input === '') {
-        parts.push(el('p', { textContent: t('examples.typesNothing') }));
+        items.push(el('p', { textContent: t('examples.typesNothing') }));
       } else {
-        parts.push(el('p', { textContent: t('examples.types') }), el('pre', { className: 'example-text console-text', textContent: example.input }));
+        items.push(el('p', { textContent: t('examples.types') }), el('pre', { className: 'example-text console-text', textContent: example.input }));
       }
-      return el('li', { className: 'example' }, ...parts);
+      return el('li', { className: 'example' }, ...items);
     });
     const heading = el('h2', { id: `example-${program.name}`, textContent: program.name });
     return el('section', { className: 'example-program' },
@@ -90,7 +90,10 @@ async function main() {
   translatePage();
   try {
     const [programs, examples] = await Promise.all([
-      window.boot.programs,
+      fetch('programs.json').then((response) => {
+        if (!response.ok) throw new Error(`programs.json: ${response.status}`);
+        return response.json();
+      }),
       fetch('examples.json').then((response) => {
         if (!response.ok) throw new Error(`examples.json: ${response.status}`);
         return response.json();

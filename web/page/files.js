@@ -11,7 +11,6 @@ const $ = (id) => document.getElementById(id);
 
 const directories = new Map();
 let shown = null;  // the program whose files the table shows
-let changed = () => {};
 
 // The working directory of program NAME: file name to bytes.
 export function directory(name) {
@@ -19,11 +18,11 @@ export function directory(name) {
   return directories.get(name);
 }
 
-// CALLBACK(name, bytes) hears each change the person makes to the chosen
-// program's files (BYTES null for a file removed), so that a running
-// program's directory can follow.
-export function onChange(callback) {
-  changed = callback;
+let loads = null;  // what the page fetches from the site (loads.js)
+
+// The directories' starting files come from LOADS (loads.js).
+export function initFiles(given) {
+  loads = given;
 }
 
 // The files program PROGRAM starts with (from the site), put in its
@@ -31,13 +30,10 @@ export function onChange(callback) {
 export async function startingFiles(program) {
   const files = directory(program.name);
   let added = false;
-  for (const file of program.files ?? []) {
+  for (const [file, bytes] of await loads.startingFiles(program.name)) {
     if (files.has(file)) continue;
-    const response = await fetch(`files/${program.name}/${encodeURIComponent(file)}`);
-    if (response.ok) {
-      files.set(file, new Uint8Array(await response.arrayBuffer()));
-      added = true;
-    }
+    files.set(file, bytes.slice());
+    added = true;
   }
   if (added) filesChanged(program);
 }
@@ -55,7 +51,7 @@ export function setFile(name, bytes) {
   const files = directory(shown.name);
   if (bytes === null) files.delete(name);
   else files.set(name, bytes);
-  changed(name, bytes);
+  emit('file-set', name, bytes);
   filesChanged(shown);
 }
 

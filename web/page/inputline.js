@@ -29,7 +29,7 @@ addWords({
 // a program, say, has a keyboard.)
 const touch = matchMedia('(pointer: coarse)');
 
-export function initInputLine(parts) {
+export function initInputLine(page) {
   const form = document.getElementById('input-line');
   const label = document.createElement('label');
   label.htmlFor = 'input-line-text';
@@ -63,7 +63,7 @@ export function initInputLine(parts) {
     refused.textContent = refusedChars.length > 0 ? t('input.refused', { chars: refusedChars.join(' ') }) : '';
   }
   showWords();
-  parts.on('language', showWords);
+  page.on('language', showWords);
 
   function show() {
     form.hidden = !touch.matches;
@@ -85,7 +85,7 @@ export function initInputLine(parts) {
   function refuse() {
     // The characters that the terminal would not take: control characters
     // and those that GBK cannot write.
-    const found = [...new Set([...field.value].filter((ch) => !parts.takes(ch)))];
+    const found = [...new Set([...field.value].filter((ch) => !page.takes(ch)))];
     if (found.length === 0) return;
     const caret = field.selectionStart ?? field.value.length;
     const before = [...field.value.slice(0, caret)].filter((ch) => !found.includes(ch)).join('');
@@ -103,11 +103,11 @@ export function initInputLine(parts) {
     event.preventDefault();
     if (composing) return;
     refuse();
-    if (parts.running()) {
-      parts.type(`${field.value}\r`);
+    if (page.running()) {
+      page.type(`${field.value}\r`);
       field.value = '';
     } else {
-      parts.type('\r');
+      page.type('\r');
     }
     refusedChars = [];
     showWords();
@@ -118,8 +118,8 @@ export function initInputLine(parts) {
   // the end of the input.
   function endInput() {
     refuse();
-    if (parts.running()) {
-      parts.type(`${field.value}\x04`);
+    if (page.running()) {
+      page.type(`${field.value}\x04`);
       field.value = '';
     }
     field.focus({ preventScroll: true });
@@ -134,9 +134,9 @@ export function initInputLine(parts) {
     if (key === 'd') {
       event.preventDefault();
       endInput();
-    } else if (key === 'c' && field.selectionStart === field.selectionEnd && parts.running()) {
+    } else if (key === 'c' && field.selectionStart === field.selectionEnd && page.running()) {
       event.preventDefault();
-      parts.type('\x03');
+      page.type('\x03');
       field.value = '';
     }
   });

@@ -37,12 +37,12 @@ addWords({
   },
 });
 
-// The input that the address gives: { lines } to type, or { problem } (a
+// The input that ADDRESS gives: { lines } to type, or { problem } (a
 // key of the words above, with its values) when it cannot be typed, or null
 // when the address has none. TAKES(ch) tells a character that the terminal
 // takes as typed text.
-function linkInput(hash, takes) {
-  const field = window.boot.address(hash).fields.get('in');
+function linkInput(address, takes) {
+  const field = address.fields.get('in');
   if (field === undefined) return null;
   let text;
   try {
@@ -74,13 +74,13 @@ function embedFor(name, text) {
   return `<iframe src="${escaped}" title="${name}" width="640" height="400" style="border: 0"></iframe>`;
 }
 
-// The files that the address puts into the working directory: [name,
+// The files that ADDRESS puts into the working directory: [name,
 // bytes] pairs, and the problem with the first that cannot be written (a key
 // of the words above, with its values), or null.
-function linkFiles(hash) {
+function linkFiles(address) {
   const files = [];
   let problem = null;
-  for (const [key, value] of window.boot.address(hash).fields) {
+  for (const [key, value] of address.fields) {
     if (!key.startsWith('file.')) continue;
     let name;
     let bytes = null;
@@ -117,7 +117,7 @@ function linkFor(name, text, step) {
   return fields.length === 0 ? `${base}#${name}` : `${base}#${name}?${fields.join('&')}`;
 }
 
-export function initLinks(parts) {
+export function initLinks(page) {
   const problem = document.getElementById('link-problem');
   const share = document.getElementById('share');
   let waiting = [];     // the link's lines not typed yet
@@ -130,22 +130,22 @@ export function initLinks(parts) {
     problem.textContent = found === null ? '' : t(...found);
   }
 
-  parts.on('chosen', () => {
-    const input = linkInput(location.hash, parts.takes);
+  page.on('chosen', () => {
+    const input = linkInput(page.address(), page.takes);
     waiting = input?.lines ?? [];
-    const { files, problem: fileProblem } = linkFiles(location.hash);
-    for (const [name, bytes] of files) parts.setFile(name, bytes);
+    const { files, problem: fileProblem } = linkFiles(page.address());
+    for (const [name, bytes] of files) page.setFile(name, bytes);
     showProblem(input?.problem ?? fileProblem);
   });
   // Each run that starts afresh (Run again) is typed into by the person.
-  parts.on('started', () => {
+  page.on('started', () => {
     share.hidden = true;
     share.replaceChildren();
   });
-  parts.on('waiting', () => {
-    if (waiting.length > 0) parts.type(`${waiting.shift()}\r`);
+  page.on('waiting', () => {
+    if (waiting.length > 0) page.type(`${waiting.shift()}\r`);
   });
-  parts.on('ended', ({ program, typed }) => {
+  page.on('ended', ({ program, typed }) => {
     waiting = [];
     lastRun = { name: program.name, typed };
     share.replaceChildren(...buttons());
@@ -157,7 +157,7 @@ export function initLinks(parts) {
   const shares = {
     link: {
       button: 'copy-link', words: 'link', field: 'shared-link',
-      text: () => linkFor(lastRun.name, lastRun.typed, parts.step()),
+      text: () => linkFor(lastRun.name, lastRun.typed, page.step()),
     },
     embed: {
       button: 'copy-embed', words: 'embed', field: 'shared-embed',
@@ -202,7 +202,7 @@ export function initLinks(parts) {
     if (!copied) field.select();
   }
 
-  parts.on('language', () => {
+  page.on('language', () => {
     if (shown) showProblem(shown);
     for (const what of Object.values(shares)) {
       const button = share.querySelector(`#${what.button}`);

@@ -38,10 +38,10 @@ export function showList(list) {
   addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
 }
 
-// The program the address names (the first one when it names none), marked
+// The program that ADDRESS names (the first one when it names none), marked
 // in the list and named in the heading.
-export function pick() {
-  const name = window.boot.address(location.hash).name;
+export function pick(address) {
+  const name = address.name;
   const program = programs.find((p) => p.name === name) ?? programs[0];
   for (const a of document.querySelectorAll('#programs a')) {
     if (a.dataset.name === program.name) a.setAttribute('aria-current', 'page');

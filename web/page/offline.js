@@ -120,11 +120,11 @@ async function keep() {
   }
 }
 
-export function initOffline(parts) {
-  parts.on('language', render);
+export function initOffline(page) {
+  page.on('language', render);
   // A program embedded in another page runs online: a browser may refuse
   // a frame of another site its storage, and its own page keeps the site.
-  if (parts.embedded || !window.isSecureContext || !('serviceWorker' in navigator)) return;
+  if (page.embedded || !window.isSecureContext || !('serviceWorker' in navigator)) return;
   makeNote();
   // Keeping the site (the worker fetches every file of it) waits until the
   // page has loaded and its first program has had two seconds to start, and

@@ -13,12 +13,12 @@ addWords({
   zh: { 'print.button': '打印', 'print.run': '运行记录' },
 });
 
-export function initPrint(parts) {
+export function initPrint(page) {
   const pre = document.getElementById('print-transcript');
   const update = () => {
-    pre.textContent = parts.transcript();
+    pre.textContent = page.transcript();
   };
-  for (const event of ['started', 'waiting', 'ended']) parts.on(event, update);
+  for (const event of ['started', 'waiting', 'ended']) page.on(event, update);
   window.addEventListener('beforeprint', update);
   document.getElementById('print').addEventListener('click', () => {
     update();

@@ -1,6 +1,6 @@
 // herobook's roster as a table, under its run: the working directory's
 // input.dat, one hero a row, every cell a control of its own. The file is
-// read and written by the roster tool (tools/heroroster.js and .wasm, the
+// read and written by the roster tool (tools/heroroster.mjs and .wasm, the
 // tool that packs the sample roster, built for the page): "unpack" gives the
 // table its rows and "pack" turns the rows, as a text roster, back into the
 // records, so the bytes written are the tool's. Every use is a fresh
@@ -114,10 +114,29 @@ function convertText(toGbk, bytes) {
   }
 }
 
-// The tool's script and WebAssembly, loaded as the programs are (boot.js).
+// The tool's module and its compiled WebAssembly, loaded when first needed;
+// a failed load is forgotten, so that a later use tries again.
+let tool = null;
+
 function loadTool() {
-  const { make, wasm } = window.boot.loadModule('tools/heroroster', 'heroroster_tool');
-  return Promise.all([make, wasm]);
+  if (tool === null) {
+    const loading = Promise.all([
+      import(new URL('tools/heroroster.mjs', document.baseURI).href).then((module) => module.default),
+      fetch('tools/heroroster.wasm').then((response) => {
+        if (!response.ok) throw new Error('tools/heroroster.wasm could not be loaded');
+        // A server that does not call it application/wasm gets it compiled
+        // from its bytes.
+        const copy = response.clone();
+        return WebAssembly.compileStreaming(response)
+          .catch(async () => WebAssembly.compile(await copy.arrayBuffer()));
+      }),
+    ]);
+    loading.catch(() => {
+      if (tool === loading) tool = null;
+    });
+    tool = loading;
+  }
+  return tool;
 }
 
 // Runs the tool with ARGS in a directory holding FILES (name to bytes); gives
@@ -203,7 +222,7 @@ function sameBytes(a, b) {
 // ---------------------------------------------------------------------------
 // The table.
 
-let parts = null;
+let page = null;
 let section = null;
 let rows = [];          // the heroes as input.dat holds them; row.problems: field to { draft, key | text }
 let inputBytes;         // the input.dat the table shows (undefined: none read yet)
@@ -294,7 +313,7 @@ function rowCells(row, i) {
 
 function render() {
   if (!section) return;
-  const herobook = parts.current()?.name === 'herobook';
+  const herobook = page.current()?.name === 'herobook';
   section.hidden = !herobook;
   if (!herobook) return;
   section.querySelector('h2').textContent = t('roster.heading');
@@ -368,7 +387,7 @@ async function save(candidate, edited) {
   rows = candidate;
   inputBytes = made;
   state = 'table';
-  parts.setFile(input, made);
+  page.setFile(input, made);
   announce(rows.length === 1 ? t('roster.saved1') : t('roster.saved', { count: rows.length }));
   return true;
 }
@@ -407,8 +426,8 @@ async function removeRow(row) {
 // removed): the tables show its input.dat and output.dat anew, when those
 // are not the bytes already shown.
 async function filesChanged() {
-  if (parts.current()?.name !== 'herobook') return;
-  const files = parts.files('herobook');
+  if (page.current()?.name !== 'herobook') return;
+  const files = page.files('herobook');
   const inputNow = files.get(input);
   if (!sameBytes(inputNow, inputBytes)) {
     inputBytes = inputNow;
@@ -440,7 +459,7 @@ async function filesChanged() {
 }
 
 export function initRoster(given) {
-  parts = given;
+  page = given;
   section = document.getElementById('roster');
   section.setAttribute('aria-labelledby', 'roster-heading');
   section.append(
@@ -457,11 +476,11 @@ export function initRoster(given) {
       el('table', { className: 'roster-view' }, el('caption'), el('thead'), el('tbody'))));
   section.querySelector('.roster-saved').setAttribute('role', 'status');
   section.querySelector('.roster-add').addEventListener('click', () => queue(addRow));
-  parts.on('chosen', () => render());
-  parts.on('ended', ({ program }) => {
+  page.on('chosen', () => render());
+  page.on('ended', ({ program }) => {
     if (program?.name === 'herobook') ranOnce = true;
   });
-  parts.on('files', () => queue(filesChanged));
-  parts.on('language', () => render());
+  page.on('files', () => queue(filesChanged));
+  page.on('language', () => render());
   render();
 }

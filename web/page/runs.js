@@ -1,39 +1,34 @@
-// Running programs. Each run is a fresh Web Worker (program-worker.js) that
-// loads the program's WebAssembly and runs it once, as every run of a
-// console program is a fresh process: the page stays free while it
-// computes, and Ctrl-C or Stop ends it at once by ending the worker. The
-// worker's directory starts with the program's files and comes back when
-// the run ends; what the program writes comes in chunks, decoded from GBK
-// for the screen; the lines typed go to it when it asks for a line.
+// Running programs. Each run is a fresh worker (workers.js) that runs the
+// program's WebAssembly once, as every run of a console program is a fresh
+// process: the page stays free while it computes, and Ctrl-C or Stop ends
+// it at once by ending the worker. The worker's directory starts with the
+// program's files and comes back when the run ends; what the program writes
+// comes in chunks, decoded from GBK for the screen; the lines typed go to it
+// when it asks for a line. What a run's worker says that is not about the
+// run itself (its chains' pictures) is passed on as the event 'worker'.
 
 import { term, connect, clearLine, resetScreen } from './terminal.js';
-import { directory, keepFiles, onChange, startingFiles } from './files.js';
-import { emit } from './events.js';
+import { directory, keepFiles, startingFiles } from './files.js';
+import { emit, on } from './events.js';
+import { say } from './status.js';
 import { t } from './words.js';
+import { toPage, toWorker } from '../shared/protocol.js';
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
 
 let run = null;      // the run in progress, or null
 let latest = null;   // the run the terminal shows: in progress, or the last
-let spare = null;    // a worker loaded for the next run, boot.js's prepared form
+let workers = null;  // where runs get their workers (workers.js)
 const entered = [];  // lines entered (as bytes) that the program has not asked for yet
+
+// Runs get their workers from WORKERS (workers.js).
+export function initRuns(given) {
+  workers = given;
+}
 
 function setState(state) {
   root.dataset.state = state;
-}
-
-// The status line; what say() writes there is written anew in another
-// language when the page's language changes (sayAgain).
-let said = null;
-
-export function say(key, values = {}) {
-  $('status').textContent = t(key, values);
-  said = [key, values];
-}
-
-export function sayAgain() {
-  if (said) say(...said);
 }
 
 export function running() {
@@ -50,26 +45,6 @@ export function transcript() {
 // in (kept, not copied: the caller only reads them).
 export function output() {
   return latest ? latest.output : [];
-}
-
-// A worker for program NAME: the spare one if it is NAME's, or a new one.
-function worker(name) {
-  let prepared;
-  if (spare?.name === name) {
-    prepared = spare;
-  } else {
-    spare?.worker.terminate();
-    prepared = window.boot.worker(name);
-  }
-  spare = null;
-  return prepared;
-}
-
-// A spare worker for the next run of NAME, made while the page is quiet.
-function prepareSpare(name) {
-  if (spare?.name === name) return;
-  spare?.worker.terminate();
-  spare = window.boot.worker(name);
 }
 
 // ---------------------------------------------------------------------------
@@ -97,12 +72,12 @@ function asks(mine) {
   setState('waiting');
   if (entered.length > 0) {
     setState('running');
-    mine.worker.postMessage({ type: 'input', bytes: entered.shift() });
+    mine.worker.postMessage({ type: toWorker.input, bytes: entered.shift() });
     return;
   }
   mine.reading = true;
   emit('waiting', mine.program);
-  prepareSpare(mine.name);
+  workers.keepSpare(mine.name);
 }
 
 connect({
@@ -113,34 +88,24 @@ connect({
     if (run.reading) {
       run.reading = false;
       setState('running');
-      run.worker.postMessage({ type: 'input', bytes });
+      run.worker.postMessage({ type: toWorker.input, bytes });
     } else {
       entered.push(bytes);
     }
   },
   interrupt: () => stop(),
-  enter: () => again(),
+  // Enter, with no program running, runs it again (as "Run again" does).
+  enter: () => emit('again'),
 });
 
 // The person's changes to the files reach the running program's directory,
 // each counted, so that the files a run leaves can be told from changes made
 // after the program last looked.
-onChange((name, bytes) => {
+on('file-set', (name, bytes) => {
   if (!run) return;
   run.changes.push([name, bytes]);
-  run.worker.postMessage({ type: 'file', name, bytes, change: run.changes.length });
+  run.worker.postMessage({ type: toWorker.file, name, bytes, change: run.changes.length });
 });
-
-let rerun = () => {};
-
-// What Enter, with no program running, and "Run again" do.
-export function onAgain(callback) {
-  rerun = callback;
-}
-
-function again() {
-  rerun();
-}
 
 // ---------------------------------------------------------------------------
 
@@ -150,12 +115,6 @@ function end(mine) {
   entered.length = 0;
   clearLine();
   decoder.decode();  // drop an unfinished character
-  const output = new Blob(mine.output, { type: 'application/octet-stream' });
-  const transcript = $('transcript');
-  if (transcript.href) URL.revokeObjectURL(transcript.href);
-  transcript.href = URL.createObjectURL(output);
-  transcript.download = `${mine.name}-output.txt`;
-  transcript.hidden = false;
   $('again').disabled = false;
   $('stop').disabled = true;
 }
@@ -182,7 +141,7 @@ function ended(mine, { status, error, files, change }) {
   root.dataset.exitStatus = String(shown);
   setState('ended');
   keepFiles(mine.program, left);
-  emit('ended', { program: mine.program, status: shown, typed: mine.typed.join('') });
+  emit('ended', { program: mine.program, status: shown, typed: mine.typed.join(''), output: mine.output });
 }
 
 // Ctrl-C or Stop: the program ends at once, whatever it is doing. Its
@@ -195,7 +154,7 @@ export function stop() {
   say('status.stopped', { name: mine.name });
   root.dataset.exitStatus = 'stopped';
   setState('ended');
-  emit('ended', { program: mine.program, status: null, typed: mine.typed.join('') });
+  emit('ended', { program: mine.program, status: null, typed: mine.typed.join(''), output: mine.output });
 }
 
 function failed(mine, key, error) {
@@ -208,8 +167,9 @@ function failed(mine, key, error) {
   $('stop').disabled = true;
 }
 
-// Starts a run of PROGRAM (ending any run in progress).
-export async function start(program) {
+// Starts a run of PROGRAM (ending any run in progress), with at most MEMORY
+// bytes (0: the build's most).
+export async function start(program, memory) {
   if (run) {
     run.worker.terminate();
     run = null;
@@ -219,12 +179,11 @@ export async function start(program) {
   resetScreen();
   $('again').disabled = true;
   $('stop').disabled = false;
-  $('transcript').hidden = true;
   delete root.dataset.exitStatus;
   setState('loading');
   emit('started', program);
   say('status.loading', { name: program.name });
-  const prepared = worker(program.name);
+  const prepared = workers.take(program.name);
   const mine = {
     program, name: program.name, worker: prepared.worker, output: [], typed: [], changes: [],
     transcript: [], reading: false, shown: false,
@@ -234,23 +193,21 @@ export async function start(program) {
   const heard = (event) => {
     if (run !== mine) return;
     const message = event.data;
-    if (message.type === 'output') {
+    if (message.type === toPage.output) {
       if (root.dataset.state === 'loading') {
         setState('running');
         say('status.running', { name: mine.name });
       }
       show(mine, message.bytes);
-    } else if (message.type === 'read') {
+    } else if (message.type === toPage.read) {
       if (root.dataset.state === 'loading') say('status.running', { name: mine.name });
       asks(mine);
-    } else if (message.type === 'layout') {
-      emit('layout', message.layout);
-    } else if (message.type === 'pictures') {
-      emit('pictures', message.list);
-    } else if (message.type === 'ended') {
+    } else if (message.type === toPage.ended) {
       ended(mine, message);
-    } else if (message.type === 'failed') {
+    } else if (message.type === toPage.failed) {
       failed(mine, message.stage === 'load' ? 'status.not-loaded' : 'status.not-started', message.error);
+    } else if (message.type !== toPage.program) {
+      emit('worker', message);
     }
   };
   mine.worker.onerror = (event) => {
@@ -264,15 +221,11 @@ export async function start(program) {
     return;
   }
   if (run !== mine) return;
-  // What the worker has said so far is heard first. One that boot.js
-  // started for the page's address runs already, with the program's
-  // starting files.
+  // What the worker has said so far is heard first. One started for the
+  // page's address runs already, with the program's starting files.
   mine.worker.onmessage = heard;
   for (const event of prepared.messages.splice(0)) heard(event);
   if (!prepared.started) {
-    const asked = window.boot.address(location.hash);
-    mine.worker.postMessage({
-      type: 'run', files: [...directory(program.name)], memory: asked.name === program.name ? asked.memory : 0,
-    });
+    mine.worker.postMessage({ type: toWorker.run, files: [...directory(program.name)], memory });
   }
 }

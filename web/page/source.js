@@ -317,15 +317,15 @@ function showWaiting() {
   requestAnimationFrame(() => setTimeout(() => show(program)));
 }
 
-export function initSource(parts) {
+export function initSource(page) {
   build();
-  parts.on('chosen', (program) => {
+  page.on('chosen', (program) => {
     announce(program);
     waiting = program;
     clearTimeout(timer);
     timer = setTimeout(showWaiting, 500);
   });
-  parts.on('waiting', showWaiting);
-  parts.on('ended', showWaiting);
-  parts.on('language', words);
+  page.on('waiting', showWaiting);
+  page.on('ended', showWaiting);
+  page.on('language', words);
 }

@@ -6,8 +6,8 @@
 // asks for them wait their turn (runs.js). The program's output is GBK,
 // decoded here for the screen.
 
-import { Terminal } from './vendor/xterm.mjs';
-import { FitAddon } from './vendor/addon-fit.mjs';
+import { Terminal } from '@xterm/xterm';
+import { FitAddon } from '@xterm/addon-fit';
 import { gbkBytes, gbkEncode } from '../shared/gbk.js';
 
 // On a phone's narrow screen the terminal's letters are smaller (13 px, still

@@ -8,19 +8,10 @@
 // are read from the memory, through a fresh view each time (a memory that
 // grows leaves the old one empty), and kept, to be sent to the page. Only
 // memory is read: nothing here calls into the program.
-'use strict';
 
-// The most nodes in one picture, and the most pictures of one run and
-// nodes in all its pictures: a run with more is drawn as far as these go,
-// with the count of what is left out. The pictures of each wait for input
-// and of the end are always taken, so that the drawing still follows what
-// the person types. (Taking, sending and keeping a picture of 200 nodes costs about a
-// millisecond all told.)
-var chainMostNodes = 200;
-var chainMostPictures = 2000;
-var chainMostInAll = 100000;
+import { blockEvent, chainLimits } from '../shared/protocol.js';
 
-function ChainPictures(layout) {
+export function ChainPictures(layout) {
   var types = layout.types;
   var live = new Map();   // address to node: { id, type }, oldest first
   var freed = new Map();  // address of a freed node to its id, until reused
@@ -66,11 +57,11 @@ function ChainPictures(layout) {
   // that the chain from the oldest reaches, and the node of this moment
   // (ADDRESS, if any).
   function chosen(view, address) {
-    if (live.size <= chainMostNodes) return Array.from(live.keys());
+    if (live.size <= chainLimits.nodesPerPicture) return Array.from(live.keys());
     var picked = [];
     var seen = new Set();
     var next = live.keys().next().value;
-    while (next !== undefined && live.has(next) && !seen.has(next) && picked.length < chainMostNodes) {
+    while (next !== undefined && live.has(next) && !seen.has(next) && picked.length < chainLimits.nodesPerPicture) {
       seen.add(next);
       picked.push(next);
       next = view.getUint32(next + types[live.get(next).type].link, true);
@@ -84,7 +75,7 @@ function ChainPictures(layout) {
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
   // bytes of output so far (OUTPUT), the memory (BUFFER).
   function take(kind, buffer, output, address) {
-    if ((count >= chainMostPictures || inAll >= chainMostInAll) && kind !== 'end' && kind !== 'waits') {
+    if ((count >= chainLimits.pictures || inAll >= chainLimits.nodesInAll) && kind !== 'end' && kind !== 'waits') {
       ++left;
       return;
     }
@@ -104,7 +95,6 @@ function ChainPictures(layout) {
       var entry = { id: node.id, address: a, type: node.type, values: unset ? null : values(view, a, node.type) };
       if (!unset) {
         var next = view.getUint32(a + types[node.type].link, true);
-        entry.next = next;
         var where = link(next);
         entry.link = where.link;
         if (where.target !== undefined) entry.target = where.target;
@@ -115,16 +105,15 @@ function ChainPictures(layout) {
   }
 
   return {
-    layout: layout,
     // A block made or freed (operator new or delete), or the program's end.
     block: function (event, address, size, buffer, output) {
-      if (event === 0) {
+      if (event === blockEvent.made) {
         freed.delete(address);
         var type = typeOfSize(size);
         if (type < 0) return;
         live.set(address, { id: ++made, type: type });
         if (buffer) take('made', buffer, output, address);
-      } else if (event === 1) {
+      } else if (event === blockEvent.freed) {
         var node = live.get(address);
         if (!node) return;
         // The node is shown as it was when freed, its last link with it.
@@ -132,7 +121,7 @@ function ChainPictures(layout) {
         live.delete(address);
         freed.set(address, node.id);
         if (freed.size > 10000) freed.delete(freed.keys().next().value);
-      } else if (event === 2 && buffer) {
+      } else if (event === blockEvent.end && buffer) {
         take('end', buffer, output);
       }
     },

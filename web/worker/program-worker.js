@@ -1,49 +1,12 @@
 // One run of one program, in a Web Worker of its own, so that the page
 // stays free however long the program computes, and can stop it at any
-// moment by ending the worker. The page (runs.js) and this worker speak by
-// messages:
-//
-//   page to worker
-//     { type: 'load', name, script, wasm }
-//                                   program NAME: the text of its script and
-//                                   its compiled WebAssembly module, which
-//                                   the page keeps for all its runs; or,
-//                                   without them, to be loaded here
-//     { type: 'run', files, memory }
-//                                   run it once, in a working directory that
-//                                   holds FILES ([name, bytes] pairs), with
-//                                   at most MEMORY bytes (0: the build's most)
-//     { type: 'run', name, starting: true, memory }
-//                                   the same with program NAME's starting
-//                                   files, fetched here from the site: the
-//                                   run of the page's address, started
-//                                   before the page is ready for it
-//     { type: 'input', bytes }      the line the program waits for (GBK, with
-//                                   its line break; no bytes: end of input)
-//     { type: 'file', name, bytes, change }
-//                                   a file of the working directory written
-//                                   (bytes) or removed (null) by the person;
-//                                   CHANGE counts these changes
-//   worker to page
-//     { type: 'program', name, script, wasm }
-//                                   the program as loaded here, for the
-//                                   page to hand to later runs
-//     { type: 'output', bytes }     what the program wrote (standard output
-//                                   and standard error, as they came)
-//     { type: 'read' }              the program waits for a line
-//     { type: 'ended', status, error, files, change }
-//                                   the run ended: its exit status (null if
-//                                   it stopped on an ERROR), the working
-//                                   directory's files, and the last change of
-//                                   the person's that they hold
-//     { type: 'failed', stage, error }
-//                                   the program could not be loaded (STAGE
-//                                   'load') or started ('start')
-//     { type: 'layout', layout }    the program's node types, when it has
-//                                   any: its chains are drawn as it runs
-//     { type: 'pictures', list }    pictures of its chains (chain-memory.js),
-//                                   sent with its output
-'use strict';
+// moment by ending the worker. The page (page/runs.js, page/workers.js)
+// and this worker speak by the messages of shared/protocol.js. The build
+// bundles this script with what it imports (a classic worker's script: the
+// program's own script is loaded into it with importScripts).
+
+import { toPage, toWorker } from '../shared/protocol.js';
+import { ChainPictures } from './chain-pictures.js';
 
 var home = '/work';
 
@@ -84,7 +47,7 @@ function load(name, script, wasm) {
   var base = 'programs/' + name;
   var both = script ? Promise.resolve([script, wasm]) : Promise.all([text(base), compile(base)]);
   both.then(function (program) {
-    if (!script) post({ type: 'program', name: name, script: program[0], wasm: program[1] });
+    if (!script) post({ type: toPage.program, name: name, script: program[0], wasm: program[1] });
     var url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
     try {
       importScripts(url);
@@ -138,11 +101,11 @@ function flushOutput() {
     var bytes = out.slice(0, outLength);
     outLength = 0;
     lastPost = performance.now();
-    post({ type: 'output', bytes: bytes }, [bytes.buffer]);
+    post({ type: toPage.output, bytes: bytes }, [bytes.buffer]);
   }
   if (pictures) {
     var list = pictures.drain();
-    if (list.length > 0) post({ type: 'pictures', list: list });
+    if (list.length > 0) post({ type: toPage.pictures, list: list });
   }
 }
 
@@ -177,7 +140,7 @@ function readInput() {
     pictures.moment('waits', memoryBuffer(), outTotal);
   }
   flushOutput();
-  post({ type: 'read' });
+  post({ type: toPage.read });
   return new Promise(function (resolve) { reader = resolve; });
 }
 
@@ -213,26 +176,8 @@ function ended(status, error) {
   } catch (e) {
     // a run that stopped before its directory was made
   }
-  post({ type: 'ended', status: status, error: error, files: files, change: change },
+  post({ type: toPage.ended, status: status, error: error, files: files, change: change },
        files.map(function (file) { return file[1].buffer; }));
-}
-
-// The files program PROGRAM starts with, as the site serves them
-// (files/PROGRAM/NAME; programs.json names them): a promise of [name,
-// bytes] pairs.
-function startingFiles(program) {
-  return fetch('programs.json').then(function (response) {
-    if (!response.ok) throw new Error('programs.json could not be loaded');
-    return response.json();
-  }).then(function (list) {
-    var found = list.find(function (p) { return p.name === program; });
-    return Promise.all((found && found.files || []).map(function (name) {
-      return fetch('files/' + program + '/' + encodeURIComponent(name)).then(function (response) {
-        if (!response.ok) throw new Error(name + ' could not be loaded');
-        return response.arrayBuffer();
-      }).then(function (bytes) { return [name, new Uint8Array(bytes)]; });
-    }));
-  });
 }
 
 function run(files, memory) {
@@ -255,7 +200,7 @@ function run(files, memory) {
           }) || null;
           receive(instance, program.wasm);
         }, function (error) {
-          post({ type: 'failed', stage: 'start', error: error.message });
+          post({ type: toPage.failed, stage: 'start', error: error.message });
         });
         return {};
       },
@@ -265,9 +210,8 @@ function run(files, memory) {
         m.FS.chdir(home);
         module = m;
         if (m.chainLayout) {
-          importScripts('chain-pictures.js');
           pictures = ChainPictures(m.chainLayout);
-          post({ type: 'layout', layout: m.chainLayout });
+          post({ type: toPage.layout, layout: m.chainLayout });
         }
         for (var each of early.splice(0)) changeFile(each[0], each[1]);
       }],
@@ -279,10 +223,10 @@ function run(files, memory) {
         ended(null, String(error && error.message || error));
       });
     }, function (error) {
-      post({ type: 'failed', stage: 'start', error: String(error && error.message || error) });
+      post({ type: toPage.failed, stage: 'start', error: String(error && error.message || error) });
     });
   }, function (error) {
-    post({ type: 'failed', stage: 'load', error: error.message });
+    post({ type: toPage.failed, stage: 'load', error: error.message });
   });
 }
 
@@ -296,19 +240,15 @@ self.addEventListener('unhandledrejection', function (event) {
 
 self.onmessage = function (event) {
   var message = event.data;
-  if (message.type === 'load') {
+  if (message.type === toWorker.load) {
     load(message.name, message.script, message.wasm);
-  } else if (message.type === 'run' && message.starting) {
-    startingFiles(message.name).then(function (files) { run(files, message.memory); }, function (error) {
-      post({ type: 'failed', stage: 'load', error: error.message });
-    });
-  } else if (message.type === 'run') {
+  } else if (message.type === toWorker.run) {
     run(message.files, message.memory);
-  } else if (message.type === 'input') {
+  } else if (message.type === toWorker.input) {
     var resolve = reader;
     reader = null;
     if (resolve) resolve(message.bytes);
-  } else if (message.type === 'file') {
+  } else if (message.type === toWorker.file) {
     change = message.change;
     if (module) changeFile(message.name, message.bytes);
     else early.push([message.name, message.bytes]);

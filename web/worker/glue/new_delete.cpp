@@ -19,6 +19,7 @@
 
 namespace {
 
+// The numbers the worker reads them by: blockEvent in web/shared/protocol.js.
 enum block_event { made = 0, freed = 1, program_end = 2 };
 
 }  // namespace

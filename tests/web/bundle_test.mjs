@@ -1,0 +1,135 @@
+// The page's own files as the build bundles them (web/build/bundle.js): each
+// page loads one stylesheet and one module (index.html and embed.html with
+// their boot script written into the page), the program's worker is one
+// script, and the web folder keeps one name for one file.
+//
+//   node bundle_test.mjs WEB_DIR
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const web = path.resolve(process.argv[2]);
+const tool = path.join(web, 'build', 'bundle.js');
+const { marker, pages, pageText } = await import(pathToFileURL(tool).href);
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'bundle-'));
+after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// The site's page files, bundled from the web folder as the build does it.
+const site = path.join(scratch, 'site');
+const stamp = path.join(scratch, 'page.stamp');
+const result = spawnSync(process.execPath, [tool, web, site, stamp], { encoding: 'utf8' });
+const read = (name) => fs.readFileSync(path.join(site, name), 'utf8');
+
+// What a page's HTML loads: its stylesheets, preloads, scripts by address,
+// and scripts written into it.
+function loads(html) {
+  const all = (pattern) => [...html.matchAll(pattern)].map((m) => m[1]);
+  return {
+    sheets: all(/<link rel="stylesheet" href="([^"]+)"/g),
+    preloads: all(/<link rel="modulepreload" href="([^"]+)"/g),
+    scripts: all(/<script[^>]* src="([^"]+)"/g),
+    inline: all(/<script>([^]*?)<\/script>/g),
+  };
+}
+
+test('each page loads one stylesheet and one module, bundled; index.html and embed.html start with their boot script', () => {
+  assert.equal(result.status, 0, result.stderr);
+  const files = JSON.parse(read('.bundled'));
+  assert.deepEqual(files, ['app.js', 'embed.css', 'embed.html', 'examples-page.js', 'examples.css', 'examples.html',
+                           'index.css', 'index.html', 'program-worker.js', 'vendor/LICENSE-xterm.txt']);
+  const index = loads(read('index.html'));
+  assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length], [['index.css'], ['app.js'], [], 1]);
+  // The boot script starts the address's program and loads the page's
+  // module, bundled with what it imports.
+  assert.match(index.inline[0], /new Worker\("program-worker\.js"\)/);
+  assert.match(index.inline[0], /"app\.js"/);
+  assert.doesNotMatch(index.inline[0], /^\s*import\s/m);
+  const embed = read('embed.html');
+  assert.match(embed, /^<!doctype html>\n<html data-embed lang="en">/);
+  assert.deepEqual(loads(embed), { ...index, sheets: ['embed.css'] });
+  const examples = loads(read('examples.html'));
+  assert.deepEqual(examples, { sheets: ['examples.css'], preloads: [], scripts: ['examples-page.js'], inline: [] });
+
+  // The bundles hold what they import (the terminal from its package, GBK
+  // and the messages from shared/) and nothing imports a file of the site
+  // but the highlighter, loaded when the source is first shown.
+  const app = read('app.js');
+  assert.doesNotMatch(app, /^import\s|from\s*"\.\//m);
+  assert.deepEqual([...app.matchAll(/import\("([^"]+)"\)/g)].map((m) => m[1]).sort(),
+                   ['./vendor/highlight/core.min.js', './vendor/highlight/cpp.min.js']);
+  assert.match(app, /xterm/, 'the terminal');
+  assert.ok(app.length / app.split('\n').length > 2000, 'app.js is minified');
+  const worker = read('program-worker.js');
+  assert.match(worker, /^\(\(\)=>\{/, 'the worker is one classic script');
+  assert.doesNotMatch(worker, /importScripts\("chain/);
+
+  // Each page's styles: the terminal's first, print rules for print only, a
+  // page's own rules on that page alone.
+  const index_css = read('index.css');
+  assert.ok(index_css.indexOf('.xterm') < index_css.indexOf('.masthead'), 'the terminal\'s styles come first');
+  assert.match(index_css, /@media print\{/);
+  for (const [sheet, has, lacks] of [['index.css', '.chain-svg', '.example-list'], ['embed.css', '.chain-svg', '.example-list'],
+                                     ['examples.css', '.example-list', '.chain-svg']]) {
+    assert.ok(read(sheet).includes(has), `${sheet} has ${has}`);
+    assert.ok(!read(sheet).includes(lacks), `${sheet} lacks ${lacks}`);
+  }
+  assert.ok(!index_css.includes('[data-embed]') || read('embed.css').length > index_css.length);
+});
+
+test('the depfile names what was read; a file an earlier build wrote and this one did not is removed', () => {
+  const depfile = fs.readFileSync(`${stamp}.d`, 'utf8');
+  assert.ok(depfile.startsWith(`${stamp}:`), depfile);
+  for (const file of ['page/index.html', 'page/app.js', 'page/boot.js', 'worker/program-worker.js', 'shared/protocol.js',
+                      'page/print.css', 'node_modules/@xterm/xterm/css/xterm.css', 'build/bundle.js']) {
+    assert.ok(depfile.includes(path.join(web, file)), `the depfile names ${file}`);
+  }
+  fs.writeFileSync(path.join(site, '.bundled'), JSON.stringify(['old.js', 'app.js']));
+  fs.writeFileSync(path.join(site, 'old.js'), '');
+  fs.writeFileSync(path.join(site, 'programs.json'), '[]');  // not the bundle's: kept
+  const again = spawnSync(process.execPath, [tool, web, site], { encoding: 'utf8' });
+  assert.equal(again.status, 0, again.stderr);
+  assert.ok(!fs.existsSync(path.join(site, 'old.js')));
+  assert.ok(fs.existsSync(path.join(site, 'programs.json')));
+});
+
+test('a template is written at its marker, and one that loads a script or stylesheet itself is refused', () => {
+  const [index, embed] = pages;
+  const template = `<html lang="en">\n<head>\n  ${marker}\n</head>\n`;
+  assert.equal(pageText(template, index, '(()=>{})();\n'), [
+    '<html lang="en">', '<head>',
+    '  <link rel="stylesheet" href="index.css">',
+    '  <link rel="modulepreload" href="app.js">',
+    '  <script>(()=>{})();</script>',
+    '</head>', ''].join('\n'));
+  assert.match(pageText(template, embed, ''), /^<html data-embed lang="en">/);
+  assert.throws(() => pageText('<head>\n</head>\n', index, ''), /lacks the line/);
+  assert.throws(() => pageText(template.replace('</head>', '<script src="x.js"></script>\n</head>'), index, ''),
+                /loads a script or a stylesheet/);
+  assert.throws(() => pageText(template, index, 'a="</script>"'), /holds <\/script>/);
+});
+
+test('the web folder: one file to a name, and no module handing another a window global', () => {
+  const names = new Map();
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      if (entry.name === 'node_modules' || entry.name.startsWith('.')) continue;
+      const file = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else names.set(entry.name, [...(names.get(entry.name) ?? []), path.relative(web, file)]);
+    }
+  };
+  walk(web);
+  const twice = [...names.values()].filter((files) => files.length > 1 && !files.every((f) => f.endsWith('CMakeLists.txt')));
+  assert.deepEqual(twice, []);
+  for (const dir of ['page', 'worker', 'shared']) {
+    for (const name of fs.readdirSync(path.join(web, dir)).filter((n) => n.endsWith('.js'))) {
+      const text = fs.readFileSync(path.join(web, dir, name), 'utf8');
+      assert.doesNotMatch(text, /\b(window|self|globalThis)(\.(?!on)[A-Za-z_$][\w$]*|\[[^\]]+\])\s*=(?!=)/, `${dir}/${name} sets a global`);
+    }
+  }
+});

@@ -1,0 +1,50 @@
+// What the page fetches from the site, each once a visit: the list of
+// programs, each program's starting files, and each program as the first
+// run's worker fetched it (the text of its script and its compiled
+// WebAssembly), which every later run of it is handed. A fetch that fails
+// is forgotten, so that a later use tries again.
+
+async function fetchOk(url, what) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${what} could not be loaded`);
+  return response;
+}
+
+// A promise that is forgotten (MAP loses KEY) if it fails.
+function remembered(map, key, make) {
+  if (!map.has(key)) {
+    const made = make();
+    map.set(key, made);
+    made.catch(() => {
+      if (map.get(key) === made) map.delete(key);
+    });
+  }
+  return map.get(key);
+}
+
+export function makeLoads() {
+  const lists = new Map();
+  const starting = new Map();
+  const kept = new Map();
+
+  // The list of programs (programs.json): a promise of [{ name, lang,
+  // summary, files }].
+  const programs = () => remembered(lists, 'programs', async () =>
+    (await fetchOk('programs.json', 'programs.json')).json());
+
+  return {
+    programs,
+    // The files program NAME starts with, as the site serves them
+    // (files/NAME/FILE): a promise of [name, bytes] pairs.
+    startingFiles: (name) => remembered(starting, name, async () => {
+      const program = (await programs()).find((p) => p.name === name);
+      return Promise.all((program?.files ?? []).map(async (file) => {
+        const response = await fetchOk(`files/${name}/${encodeURIComponent(file)}`, file);
+        return [file, new Uint8Array(await response.arrayBuffer())];
+      }));
+    }),
+    // Program NAME as a worker fetched it: { script, wasm }, or undefined.
+    program: (name) => kept.get(name),
+    keepProgram: (name, script, wasm) => kept.set(name, { script, wasm }),
+  };
+}

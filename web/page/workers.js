@@ -1,0 +1,65 @@
+// The workers that run programs, one for each run (worker/program-worker.js),
+// as every run of a console program is a fresh process. A worker is made
+// for a program ahead of its run where it can be: the run the page's
+// address asks for starts before the page is ready for it, and while a
+// program waits for a line a spare worker for its next run loads it. What a
+// worker says before the page listens is kept in its MESSAGES, to be heard
+// in order.
+
+import { toPage, toWorker } from '../shared/protocol.js';
+
+export function makeWorkers(loads) {
+  let early = null;  // the worker started for the address, not yet taken
+  let spare = null;  // a worker loaded for the next run
+
+  // A worker for one run of program NAME, loading it: from what the page
+  // keeps, or else by itself, handing it to the page for later runs.
+  function prepare(name) {
+    const worker = new Worker('program-worker.js');
+    const prepared = { name, worker, messages: [], started: false };
+    worker.onmessage = (event) => prepared.messages.push(event);
+    worker.addEventListener('message', ({ data }) => {
+      if (data.type === toPage.program) loads.keepProgram(name, data.script, data.wasm);
+    });
+    const program = loads.program(name);
+    worker.postMessage(program ? { type: toWorker.load, name, script: program.script, wasm: program.wasm }
+                               : { type: toWorker.load, name });
+    return prepared;
+  }
+
+  return {
+    // Starts the run of the program that ADDRESS names, with its starting
+    // files, before the page can show it: what it prints waits in the
+    // worker's messages, so that the first prompt shows as soon as the
+    // terminal does. (STARTED says the run was asked for.)
+    startEarly(address) {
+      early = prepare(address.name);
+      early.started = true;
+      const { worker } = early;
+      // A failure to fetch the files is the page's to tell, when it asks
+      // for them itself.
+      loads.startingFiles(address.name).then((files) => {
+        worker.postMessage({ type: toWorker.run, files, memory: address.memory });
+      }, () => {});
+    },
+    // A worker for a run of program NAME: the one started for the address
+    // or the spare, if it is NAME's, or a new one; the others are let go.
+    take(name) {
+      const candidates = [early, spare];
+      early = null;
+      spare = null;
+      let taken = null;
+      for (const each of candidates) {
+        if (each && taken === null && each.name === name) taken = each;
+        else each?.worker.terminate();
+      }
+      return taken ?? prepare(name);
+    },
+    // A spare worker for the next run of NAME, made while the page is quiet.
+    keepSpare(name) {
+      if (spare?.name === name) return;
+      spare?.worker.terminate();
+      spare = prepare(name);
+    },
+  };
+}
