@@ -102,9 +102,9 @@ test('a template is written at its marker, and one that loads a script or styles
   const template = `<html lang="en">\n<head>\n  ${marker}\n</head>\n`;
   assert.equal(pageText(template, index, '(()=>{})();\n'), [
     '<html lang="en">', '<head>',
-    '  <link rel="stylesheet" href="index.css">',
-    '  <link rel="modulepreload" href="app.js">',
     '  <script>(()=>{})();</script>',
+    '  <link rel="modulepreload" href="app.js">',
+    '  <link rel="stylesheet" href="index.css">',
     '</head>', ''].join('\n'));
   assert.match(pageText(template, embed, ''), /^<html data-embed lang="en">/);
   assert.throws(() => pageText('<head>\n</head>\n', index, ''), /lacks the line/);

@@ -110,6 +110,21 @@ test('herobook: the roster on the screen, output.dat in the files table as the L
   await page.close();
 });
 
+test('a first visit asks for the list of programs, herobook\'s starting file, its script and its WebAssembly once, however often it runs', async () => {
+  const page = await newPage();
+  const asked = new Map();
+  page.on('request', (request) => {
+    const file = new URL(request.url()).pathname.slice(1);
+    asked.set(file, (asked.get(file) ?? 0) + 1);
+  });
+  await run(page, 'herobook');
+  for (let round = 0; round < 2; ++round) assertEnded(await run(page, 'herobook', { again: true }), 'herobook');
+  const once = ['programs.json', 'files/herobook/input.dat', 'programs/herobook.js', 'programs/herobook.wasm'];
+  assert.deepEqual(once.map((file) => [file, asked.get(file)]), once.map((file) => [file, 1]),
+                   `asked for: ${JSON.stringify([...asked])}`);
+  await page.close();
+});
+
 test('wordsplit: Chinese words typed come back one to a line; Backspace takes back a whole Chinese character', async () => {
   const page = await newPage();
   // 字 is typed after the words and taken back: the program must not get it.

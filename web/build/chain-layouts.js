@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 
 // The debugging entries of dwarfdump's text, one object at a time: each
 // entry { tag, attributes, children }, and each object's entries by offset.
-export function readEntries(text) {
+function readEntries(text) {
   const objects = [];
   let byOffset = null;
   let stack = [];

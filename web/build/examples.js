@@ -27,7 +27,7 @@ function unescape(quoted) {
   });
 }
 
-export function readExamples(readme) {
+function readExamples(readme) {
   const lines = readme.split('\n');
   const examples = [];
   for (let i = 0; i < lines.length; ++i) {

@@ -39,14 +39,14 @@ export function siteFiles(siteDir) {
 
 // The hash of a file's BYTES as the worker checks it: the first 16 hex
 // digits (64 bits) of their SHA-256.
-export function fileHash(bytes) {
+function fileHash(bytes) {
   return crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 }
 
 // The list the worker keeps: each file's address (relative to the site,
 // each part of its path encoded as an address needs) and its hash, in the
 // order of siteFiles.
-export function siteList(siteDir, files = siteFiles(siteDir)) {
+function siteList(siteDir, files = siteFiles(siteDir)) {
   const list = {};
   for (const file of files) {
     const address = file.split('/').map(encodeURIComponent).join('/');
@@ -63,7 +63,7 @@ export function siteKey(template, list) {
 }
 
 // The worker's text: TEMPLATE with the key and the list.
-export function workerText(template, list) {
+function workerText(template, list) {
   const keyMark = '"__SITE_KEY__"';
   const filesMark = '{ "__SITE_FILES__": "" }';
   if (!template.includes(keyMark) || !template.includes(filesMark)) {
@@ -75,7 +75,7 @@ export function workerText(template, list) {
 
 // Writes SITE_DIR/sw.js from TEMPLATE_FILE when it differs from what is
 // there; gives the key, the list and whether sw.js was written.
-export function writeWorker(siteDir, templateFile) {
+function writeWorker(siteDir, templateFile) {
   const template = fs.readFileSync(templateFile, 'utf8');
   const list = siteList(siteDir);
   const text = workerText(template, list);

@@ -2,27 +2,37 @@
 // reads the address, starts the program it names running in a worker of
 // its own (which loads it, its WebAssembly compiled as it arrives) and
 // fetches the list of programs, so that the program runs while the rest of
-// the page loads; then, once the page's HTML is read, it runs the page's
-// module (app.js) and hands it all of that.
+// the page loads, and shows what it prints first (early-output.js); then,
+// once the page's HTML is read and the program has started, it runs the
+// page's module (app.js) and hands it all of that.
 
 import { bringsFiles, readAddress } from './address.js';
 import { makeLoads } from './loads.js';
 import { makeWorkers } from './workers.js';
+import { drawEarlyOutput } from './early-output.js';
 
 const address = readAddress(location.hash);
 const loads = makeLoads();
 const workers = makeWorkers(loads);
 loads.programs().catch(() => {});  // told when the page shows the list
-// An address that brings files of its own waits for the page, which puts
-// them into the working directory first.
-if (/^[a-z0-9_]+$/.test(address.name) && !bringsFiles(address)) workers.startEarly(address);
 
 const parsed = new Promise((resolve) => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
   else resolve();
 });
-parsed.then(() => import(new URL('app.js', document.baseURI).href))
-  .then((app) => app.main({ address, loads, workers }))
+// An address that brings files of its own waits for the page, which puts
+// them into the working directory first.
+let early = null;
+if (/^[a-z0-9_]+$/.test(address.name) && !bringsFiles(address)) {
+  early = drawEarlyOutput(workers.startEarly(address), parsed);
+}
+
+Promise.all([parsed, early?.settled])
+  .then(() => import(new URL('app.js', document.baseURI).href))
+  .then((app) => {
+    early?.stop();
+    return app.main({ address, loads, workers });
+  })
   .catch((error) => {
     const status = document.getElementById('status');
     if (status) status.textContent = `The page could not be loaded: ${error.message}`;

@@ -41,7 +41,7 @@ addWords({
 const $ = (id) => document.getElementById(id);
 
 // The page's link that runs EXAMPLE.
-export function exampleLink(example) {
+function exampleLink(example) {
   const fields = [];
   const input = example.input.replace(/\n$/, '');
   if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);

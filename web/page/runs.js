@@ -62,7 +62,9 @@ function show(mine, bytes) {
   const text = decoder.decode(bytes, { stream: true });
   mine.transcript.push(text);
   term.write(text, () => {
-    if (first) performance.mark(`${mine.name}:first-output`);
+    // (Unless it was drawn before the terminal opened: early-output.js.)
+    const mark = `${mine.name}:first-output`;
+    if (first && performance.getEntriesByName(mark).length === 0) performance.mark(mark);
   });
 }
 

@@ -29,7 +29,7 @@ term.loadAddon(fit);
 // Columns the terminal draws character CH in: its own width rule, so that
 // Backspace goes back over exactly what was drawn. (xterm.js keeps the rule
 // in its Unicode service, which its public interface does not reach.)
-export function columns(ch) {
+function columns(ch) {
   return term._core.unicodeService.wcwidth(ch.codePointAt(0));
 }
 
@@ -129,6 +129,7 @@ export function resetScreen() {
 
 // Shows the terminal in ELEMENT, sized to it.
 export function openTerminal(element, label) {
+  element.replaceChildren();  // what was drawn before the terminal opened
   term.open(element);
   term.textarea?.setAttribute('aria-label', label);
   fit.fit();

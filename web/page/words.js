@@ -14,7 +14,7 @@ import { emit } from './events.js';
 const tables = { en: new Map(), zh: new Map() };
 const remembered = 'console-suite-language';
 
-export const languages = ['en', 'zh'];
+const languages = ['en', 'zh'];
 
 // Adds WORDS: { en: { KEY: text, ... }, zh: { KEY: text, ... } }.
 export function addWords(words) {
@@ -80,7 +80,7 @@ function showChoice() {
 }
 
 // Changes the page's language and remembers the choice.
-export function setLanguage(lang) {
+function setLanguage(lang) {
   if (!languages.includes(lang)) return;
   const changed = lang !== current;
   current = lang;

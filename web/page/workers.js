@@ -31,7 +31,8 @@ export function makeWorkers(loads) {
     // Starts the run of the program that ADDRESS names, with its starting
     // files, before the page can show it: what it prints waits in the
     // worker's messages, so that the first prompt shows as soon as the
-    // terminal does. (STARTED says the run was asked for.)
+    // terminal does. (STARTED says the run was asked for.) Gives the worker,
+    // in the form take() gives it.
     startEarly(address) {
       early = prepare(address.name);
       early.started = true;
@@ -41,6 +42,7 @@ export function makeWorkers(loads) {
       loads.startingFiles(address.name).then((files) => {
         worker.postMessage({ type: toWorker.run, files, memory: address.memory });
       }, () => {});
+      return early;
     },
     // A worker for a run of program NAME: the one started for the address
     // or the spare, if it is NAME's, or a new one; the others are let go.

@@ -7,7 +7,7 @@
 let table = null;
 
 // The table: character (one code point, as a string) to its two bytes.
-export function gbkTable() {
+function gbkTable() {
   if (table) return table;
   const decoder = new TextDecoder('gbk');
   const pair = new Uint8Array(2);
