@@ -12,9 +12,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
   address, assertEnded, assertSameBytes, axeViolations, bytesOf, describe, desktop, filesToUpload, gbk,
-  newPage, pageErrors, phone, programs, run, runNative, shotDir, siteFiles, wait, waitFor, waitForState,
+  newPage, pageErrors, phone, programs, run, runNative, scratchDir, shotDir, siteDir, siteFiles, wait, waitFor,
+  waitForState, webDir,
 } from './harness.mjs';
 
 // ---------------------------------------------------------------------------
@@ -122,6 +124,36 @@ test('a first visit asks for the list of programs, herobook\'s starting file, it
   const once = ['programs.json', 'files/herobook/input.dat', 'programs/herobook.js', 'programs/herobook.wasm'];
   assert.deepEqual(once.map((file) => [file, asked.get(file)]), once.map((file) => [file, 1]),
                    `asked for: ${JSON.stringify([...asked])}`);
+  await page.close();
+});
+
+test('the program of the address shows its first output before the page\'s module has loaded, and the terminal takes it over', async () => {
+  // A copy of the site whose module never finishes loading.
+  const dir = path.join(scratchDir(), 'site');
+  fs.cpSync(siteDir, dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'app.js'), 'await new Promise(() => {});\n');
+  const { serve } = await import(pathToFileURL(path.join(webDir, 'build', 'serve.js')).href);
+  const copy = await serve(dir, 0);
+  try {
+    const page = await newPage(phone);
+    await page.goto(`http://127.0.0.1:${copy.address().port}/#divscan`, { timeout: wait });
+    const early = await waitFor(page, 'divscan\'s prompt before the terminal', () =>
+      document.querySelector('#terminal .console-early')?.textContent);
+    assert.equal(early, 'please input two numbers\n');
+    assert.equal(await page.$eval('#program-name', (h) => h.textContent), 'divscan');
+    await page.screenshot({ path: path.join(shotDir, 'divscan-before-terminal-phone.png') });
+    await page.close();
+  } finally {
+    copy.closeAllConnections();
+    await new Promise((resolve) => copy.close(resolve));
+  }
+  // On the site itself the terminal draws the same, and nothing else is left.
+  const page = await newPage();
+  await page.goto(`${address}#divscan`, { timeout: wait });
+  await waitForState(page, 'waiting', 'divscan to ask for its numbers');
+  assert.deepEqual(await page.evaluate(() => [
+    document.querySelector('.console-early'), document.querySelector('.xterm-rows').innerText.split('\n')[0],
+    performance.getEntriesByName('divscan:first-output').length]), [null, 'please input two numbers', 1]);
   await page.close();
 });
 

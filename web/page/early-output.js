@@ -28,6 +28,9 @@ export function drawEarlyOutput(prepared, parsed) {
       pre = document.createElement('pre');
       pre.className = 'console-early';
       terminal.append(pre);
+      // The program has printed, so it is one: the heading names it.
+      const heading = document.getElementById('program-name');
+      if (heading) heading.textContent = prepared.name;
     }
     pre.textContent = text;
     if (!marked) {
