@@ -20,15 +20,20 @@ import { fileURLToPath } from 'node:url';
 
 export const workerName = 'sw.js';
 
-// The files of the site, as paths relative to it with "/" between the
-// folders, in a fixed order. Hidden files are the file system's business,
-// not the site's.
+// The files of the site that are kept, as paths relative to it with "/"
+// between the folders, in a fixed order. Hidden files are the file
+// system's business, not the site's; and the step-giving builds (steps/),
+// three times the size of the rest, fetched only when a person asks for a
+// program's steps, are not kept: those come from the network.
+const notKept = 'steps';
+
 export function siteFiles(siteDir) {
   const found = [];
   const walk = (dir, rel) => {
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       if (entry.name.startsWith('.')) continue;
       const relName = rel ? `${rel}/${entry.name}` : entry.name;
+      if (relName === notKept) continue;
       if (entry.isDirectory()) walk(path.join(dir, entry.name), relName);
       else if (entry.isFile() && relName !== workerName) found.push(relName);
     }

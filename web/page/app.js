@@ -30,6 +30,7 @@ const $ = (id) => document.getElementById(id);
 
 let current = null;  // the program chosen
 let address = null;  // what the page's address asks for (address.js)
+let steps = false;   // whether runs are of the step-giving build
 
 // What the page's parts can ask of it.
 const page = {
@@ -37,6 +38,14 @@ const page = {
   current: () => current,
   // What the page's address asks for: { name, fields, memory }.
   address: () => address,
+  // Whether runs are of the step-giving build (the step view is open), and
+  // opening or closing that view, which runs the program again.
+  steps: () => steps,
+  setSteps(on) {
+    steps = on;
+    emit('steps', steps);
+    runAgain();
+  },
   running,
   // The working directory of program NAME: file name to bytes.
   files: directory,
@@ -70,13 +79,14 @@ function focusInput() {
 
 function runAgain() {
   if (current) {
-    start(current, address.name === current.name ? address.memory : 0);
+    start(current, address.name === current.name ? address.memory : 0, steps);
     focusInput();
   }
 }
 
 function choose() {
   current = pick(address);
+  steps = address.fields.has('steps');
   showProgramWords(current);
   showFiles(current);
   emit('chosen', current);

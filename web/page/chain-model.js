@@ -1,6 +1,7 @@
-// The "Chain" view's model: the steps of a run, from the pictures of its
-// chains that its worker takes (worker/chain-pictures.js), and each step
-// read and said in words. Nothing here touches the page; the drawing
+// The "Chain" view's model (and the "Steps" view's, which is the same view
+// of a run of the step-giving build, with where in the program each step
+// is): the steps of a run, from the pictures that its worker takes
+// (worker/chain-pictures.js), and each step read and said in words. Nothing here touches the page; the drawing
 // (chain-drawing.js) and the view's controls (chain-view.js) build on it.
 //
 // Every picture of the run is a step, but a printed line or a wait for
@@ -33,6 +34,17 @@ addWords({
     'chain.lineWaits': 'Printed a line; waits for input.',
     'chain.linesWaits': 'Printed {count} lines; waits for input.',
     'chain.end': 'The program ended.',
+    'chain.call': 'Calls {fn}.',
+    'chain.return': 'Returns from {fn}.',
+    'chain.at': 'Line {line} of {file}, in {fn}',
+    'chain.calledFrom': 'called from line {line} of {file}, in {fn}',
+    'chain.then': '; ',
+    'chain.outside': 'Outside the program’s own code.',
+    'chain.noLines': 'This browser does not tell where in the program a step is: the lines are not available.',
+    'steps.heading': 'Steps',
+    'steps.intro': 'Each moment of the run (each call of the program’s functions and each return, each line printed, each wait for input) with the line of the program that made it, marked in the source.',
+    'steps.show': 'Show the steps',
+    'steps.hide': 'Hide the steps',
     'chain.head': 'head',
     'chain.empty': 'No nodes.',
     'chain.notLinked': 'The new node at {address} is not linked yet.',
@@ -67,6 +79,17 @@ addWords({
     'chain.lineWaits': '输出一行，等待输入。',
     'chain.linesWaits': '输出 {count} 行，等待输入。',
     'chain.end': '程序结束。',
+    'chain.call': '调用 {fn}。',
+    'chain.return': '从 {fn} 返回。',
+    'chain.at': '{file} 第 {line} 行，在 {fn} 中',
+    'chain.calledFrom': '由 {file} 第 {line} 行（{fn} 中）调用',
+    'chain.then': '；',
+    'chain.outside': '在程序自己的代码之外。',
+    'chain.noLines': '这个浏览器不提供程序每一步所在的位置：无法显示行号。',
+    'steps.heading': '步骤',
+    'steps.intro': '运行中的每个时刻（每次调用程序的函数和每次返回、每输出一行、每次等待输入），以及产生它的那一行程序，在源代码中标出。',
+    'steps.show': '显示步骤',
+    'steps.hide': '隐藏步骤',
     'chain.head': '头结点',
     'chain.empty': '没有结点。',
     'chain.notLinked': '{address} 处的新结点尚未链入。',
@@ -116,7 +139,7 @@ export class Steps {
   add(picture) {
     const last = this.#list.at(-1);
     if (last && last.moment === 'line' && (picture.moment === 'line' || picture.moment === 'waits') &&
-        sameNodes(last.nodes, picture.nodes)) {
+        sameNodes(last.nodes, picture.nodes) && picture.where === undefined) {
       last.output = picture.output;
       if (picture.moment === 'line') last.lines += 1;
       else last.moment = 'waits';
@@ -125,6 +148,16 @@ export class Steps {
     picture.lines = picture.moment === 'line' ? 1 : 0;
     this.#addRows(picture);
     this.#list.push(picture);
+  }
+
+  // The step that printed the line ending at byte END of the output: the
+  // first printed line whose output reaches END; -1 if none.
+  printing(end) {
+    const list = this.#list;
+    for (let k = 0; k < list.length; ++k) {
+      if ((list[k].moment === 'line' || list[k].lines > 0) && list[k].output >= end) return k;
+    }
+    return -1;
   }
 
   // Rows go by the order the nodes were made in, over the whole run so far,
@@ -254,9 +287,12 @@ export function readStep(step) {
 }
 
 // The step in words: its lines, each { text, fault }.
-export function stepText(step) {
+export function stepText(step, chains = true) {
   const read = readStep(step);
   const lines = [];
+  const where = whereText(step);
+  if (where !== null) lines.push({ text: where, fault: false });
+  if (!chains) return lines;
   for (const chain of read.chains) {
     const names = chain.nodes.map(label);
     if (chain.end === 'freed' || chain.end === 'more') names.push(chain.end === 'freed' ? `✕ ${t('chain.badge.freed')}` : '…');
@@ -283,6 +319,24 @@ export function stepText(step) {
   return lines;
 }
 
+// Where in the program a step of the step-giving build is, in words: its
+// innermost line, then the lines that called it, innermost first; null for
+// a step of the ordinary build.
+export function whereText(step) {
+  if (step.where === undefined) return null;
+  if (step.where === null) return t('chain.noLines');
+  if (step.where.length === 0) return t('chain.outside');
+  const [inner, ...callers] = step.where;
+  return [t('chain.at', inner), ...callers.map((frame) => t('chain.calledFrom', frame))].join(t('chain.then'));
+}
+
+// The same, short, as the view shows it over the drawing:
+// "delete_score · chain.cpp:183 ← main · main.cpp:40".
+export function whereLine(step) {
+  if (!step.where) return step.where === null ? t('chain.noLines') : '';
+  return step.where.map((frame) => `${frame.fn} · ${frame.file}:${frame.line}`).join(' ← ');
+}
+
 export function momentText(step) {
   if (step.moment === 'made') return t('chain.made', { address: hex(step.address) });
   if (step.moment === 'freed') {
@@ -290,6 +344,9 @@ export function momentText(step) {
     return t('chain.freed', { label: node ? label(node) : '?', address: hex(step.address) });
   }
   if (step.moment === 'end') return t('chain.end');
+  if (step.moment === 'call' || step.moment === 'return') {
+    return t(`chain.${step.moment}`, { fn: step.where?.[0]?.fn ?? '?' });
+  }
   const lines = step.lines ?? 0;
   if (step.moment === 'waits') {
     if (lines === 0) return t('chain.waits');

@@ -9,7 +9,8 @@
 // #NAME?...&step=N opens the run at step N, once the run gets there.
 
 import { t } from './words.js';
-import { Steps, momentText, stepText } from './chain-model.js';
+import { Steps, momentText, stepText, whereLine } from './chain-model.js';
+import { emit } from './events.js';
 import { drawStep } from './chain-drawing.js';
 import { toPage } from '../shared/protocol.js';
 
@@ -34,8 +35,8 @@ class OutputUpTo {
     this.#bytes = null;
   }
 
-  // The last twelve lines up to byte END, as text.
-  text(end) {
+  // The run's output so far, joined.
+  #joinedBytes() {
     const output = this.#output();
     if (this.#bytes === null || this.#joined !== output.length) {
       this.#joined = output.length;
@@ -48,15 +49,34 @@ class OutputUpTo {
         at += chunk.length;
       }
     }
-    const bytes = this.#bytes;
+    return this.#bytes;
+  }
+
+  // The last twelve lines up to byte END, each { text, end }: its text (its
+  // line break with it) and the byte after it.
+  lines(end) {
+    const bytes = this.#joinedBytes();
     end = Math.min(end, bytes.length);
     let start = end;
-    let lines = 0;
+    let count = 0;
     while (start > 0) {
-      if (bytes[start - 1] === 10 && start !== end && ++lines === 12) break;
+      if (bytes[start - 1] === 10 && start !== end && ++count === 12) break;
       --start;
     }
-    return new TextDecoder('gbk').decode(bytes.subarray(start, end));
+    const decoder = new TextDecoder('gbk');
+    const lines = [];
+    for (let at = start; at < end;) {
+      let stop = bytes.indexOf(10, at);
+      stop = stop < 0 || stop >= end ? end : stop + 1;
+      lines.push({ text: decoder.decode(bytes.subarray(at, stop)), end: stop });
+      at = stop;
+    }
+    return lines;
+  }
+
+  // The same, as text.
+  text(end) {
+    return this.lines(end).map((line) => line.text).join('');
   }
 }
 
@@ -69,6 +89,10 @@ function elements() {
     next: $('chain-next'),
     count: $('chain-count'),
     moment: $('chain-moment'),
+    where: $('chain-where'),
+    heading: $('chain-heading'),
+    intro: $('chain').querySelector('.chain-intro'),
+    toggle: $('steps-toggle'),
     drawing: $('chain-drawing'),
     text: $('chain-text'),
     output: $('chain-output'),
@@ -86,9 +110,10 @@ function showNone(view) {
   view.section.dataset.step = '0';
 }
 
-// The step's text, a line of the list each, its faults marked.
-function textItems(step) {
-  return stepText(step).map((line) => {
+// The step's text, a line of the list each, its faults marked; CHAINS
+// whether the program has any.
+function textItems(step, chains) {
+  return stepText(step, chains).map((line) => {
     const item = document.createElement('li');
     item.textContent = line.text;
     if (line.fault) item.className = 'chain-fault-line';
@@ -103,6 +128,7 @@ class ChainView {
     this.printed = new OutputUpTo(page.output);
     this.layout = null;   // the running program's node types
     this.wanted = null;   // the step the address asks for
+    this.stepsRun = false; // the run is of the step-giving build
     this.pending = false; // a drawing is due
     this.drawn = 0;       // when the view was last drawn
     this.reset();
@@ -115,17 +141,28 @@ class ChainView {
     this.printed.forget();
   }
 
+  // Whether the view shows: for a program with chains, or a run of the
+  // step-giving build.
+  get open() {
+    return this.layout !== null || this.stepsRun;
+  }
+
   draw() {
-    const { section, slider, previous, next, count, moment, drawing, text, output } = this.view;
+    const { section, slider, previous, next, count, moment, where, drawing, text, output } = this.view;
     this.pending = false;
-    section.hidden = this.layout === null;
-    if (this.layout === null) return;
+    section.hidden = !this.open;
+    if (!this.open) return;
+    this.heading();
+    drawing.hidden = this.layout === null;
+    where.hidden = !this.stepsRun;
     const total = this.steps.length;
     slider.max = String(Math.max(total, 1));
     slider.min = '1';
     slider.disabled = total === 0;
     if (total === 0) {
       showNone(this.view);
+      where.textContent = '';
+      emit('step', null);
       return;
     }
     if (this.following || this.shown >= total) this.shown = total - 1;
@@ -137,13 +174,46 @@ class ChainView {
     next.disabled = shown === total - 1;
     count.textContent = t('chain.count', { n: shown + 1, total });
     moment.textContent = momentText(step);
-    drawStep(step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
-    text.replaceChildren(...textItems(step));
-    output.textContent = this.printed.text(step.output);
+    where.textContent = whereLine(step);
+    if (this.layout !== null) drawStep(step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
+    text.replaceChildren(...textItems(step, this.layout !== null));
+    this.showOutput(step);
+    emit('step', step);
     section.dataset.step = String(shown + 1);
     section.dataset.steps = String(total);
     // Every step of a run that has ended is in the view.
     section.dataset.complete = String(!this.page.running());
+  }
+
+  // The heading and its words: "Chain" for a program with chains, "Steps"
+  // for the others.
+  heading() {
+    const { heading, intro } = this.view;
+    const kind = this.layout !== null ? 'chain' : 'steps';
+    heading.dataset.words = `${kind}.heading`;
+    intro.dataset.words = `${kind}.intro`;
+    heading.textContent = t(heading.dataset.words);
+    intro.textContent = t(intro.dataset.words);
+  }
+
+  // The output up to STEP, each line of the step-giving build's run a
+  // button that goes to the step that printed it.
+  showOutput(step) {
+    const { output } = this.view;
+    if (!this.stepsRun) {
+      output.textContent = this.printed.text(step.output);
+      return;
+    }
+    output.replaceChildren(...this.printed.lines(step.output).map(({ text, end }) => {
+      const printed = this.steps.printing(end);
+      if (printed < 0) return text;
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'chain-output-line';
+      button.textContent = text;
+      button.addEventListener('click', () => this.show(printed));
+      return button;
+    }));
   }
 
   // The view is drawn anew at the next frame when the program waits for
@@ -180,7 +250,7 @@ class ChainView {
   // The step the person chose, for a link to it; null while the view
   // follows the run.
   chosenStep() {
-    return this.layout !== null && !this.following && this.shown >= 0 ? this.shown + 1 : null;
+    return this.open && !this.following && this.shown >= 0 ? this.shown + 1 : null;
   }
 }
 
@@ -204,16 +274,23 @@ function listenToRuns(chain, page) {
   page.on('chosen', () => {
     chain.wanted = stepAsked(page.address());
     chain.layout = null;
+    chain.stepsRun = false;
     chain.reset();
     chain.draw();
+    emit('step', null);
   });
   page.on('started', () => {
     delete chain.view.section.dataset.complete;
+    chain.stepsRun = false;
     chain.reset();
     chain.later();
+    emit('step', null);
   });
   page.on('worker', (message) => {
-    if (message.type === toPage.layout) {
+    if (message.type === toPage.steps) {
+      chain.stepsRun = true;
+      chain.later();
+    } else if (message.type === toPage.layout) {
       chain.layout = message.layout;
       chain.later();
     } else if (message.type === toPage.pictures) {
@@ -227,8 +304,23 @@ function listenToRuns(chain, page) {
     chain.later();
   });
   page.on('language', () => {
-    if (chain.layout !== null) chain.draw();
+    if (chain.open) chain.draw();
+    toggleWords(chain, page);
   });
+}
+
+// "Show the steps" (or "Hide the steps"): the program runs again, of its
+// step-giving build or of its own.
+function toggleWords(chain, page) {
+  const { toggle } = chain.view;
+  toggle.setAttribute('aria-pressed', String(page.steps()));
+  toggle.textContent = t(page.steps() ? 'steps.hide' : 'steps.show');
+}
+
+function listenToToggle(chain, page) {
+  chain.view.toggle.addEventListener('click', () => page.setSteps(!page.steps()));
+  page.on('chosen', () => toggleWords(chain, page));
+  page.on('steps', () => toggleWords(chain, page));
 }
 
 // Sets up the view; returns the step the person chose, as a function (null
@@ -237,5 +329,6 @@ export function initChain(page) {
   const chain = new ChainView(page);
   listenToControls(chain);
   listenToRuns(chain, page);
+  listenToToggle(chain, page);
   return () => chain.chosenStep();
 }

@@ -12,6 +12,10 @@
 //   worker   (message)  what a run's worker says beyond the run itself: its
 //            node types (layout) and its chains' pictures (pictures)
 //   language (lang)     the page's language changed (words.js)
+//   steps    (on)       the step view was opened or closed: the program
+//            runs again, of its step-giving build or not
+//   step     (step)     the step view shows STEP (a picture, with its
+//            WHERE), or null: the source view marks its lines
 // What they can ask of it is the object `page` that app.js hands them.
 
 const listeners = new Map();

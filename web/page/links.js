@@ -3,11 +3,12 @@
 // TEXT is the input percent-encoded as UTF-8, lines separated by %0A. Then
 // the person can go on typing. A field file.FILE=TEXT puts a file FILE
 // holding TEXT (written as GBK, as the programs read it) into the program's
-// working directory before it starts. After a run, "Copy link" gives the link for
-// what was typed into it, and for the step of the chain's drawing shown
-// (&step=N), when the person chose one; "Embed" gives the markup of an
-// <iframe> that shows the program alone with the same input (embed.html),
-// for a page of the person's own.
+// working directory before it starts. A field steps runs the program's
+// step-giving build, with the step view open. After a run, "Copy link" gives
+// the link for what was typed into it, and for the step of the chain's
+// drawing or of the steps shown (&step=N), when the person chose one;
+// "Embed" gives the markup of an <iframe> that shows the program alone with
+// the same input (embed.html), for a page of the person's own.
 
 import { gbkEncode } from '../shared/gbk.js';
 import { addWords, t } from './words.js';
@@ -106,13 +107,15 @@ function linkFiles(address) {
   return { files, problem };
 }
 
-// The link that types TEXT into program NAME, on this page's address, and
-// opens its chain's drawing at STEP (when not null).
-function linkFor(name, text, step) {
+// The link that types TEXT into program NAME, on this page's address, runs
+// its step-giving build with STEPS, and opens its chain's drawing (or its
+// steps) at STEP (when not null).
+function linkFor(name, text, steps, step) {
   const base = `${location.origin}${location.pathname}`;
   const input = text.replace(/\n$/, '');
   const fields = [];
   if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
+  if (steps) fields.push('steps');
   if (step !== null) fields.push(`step=${step}`);
   return fields.length === 0 ? `${base}#${name}` : `${base}#${name}?${fields.join('&')}`;
 }
@@ -157,7 +160,7 @@ export function initLinks(page) {
   const shares = {
     link: {
       button: 'copy-link', words: 'link', field: 'shared-link',
-      text: () => linkFor(lastRun.name, lastRun.typed, page.step()),
+      text: () => linkFor(lastRun.name, lastRun.typed, page.steps(), page.step()),
     },
     embed: {
       button: 'copy-embed', words: 'embed', field: 'shared-embed',

@@ -1,7 +1,8 @@
 // What the page fetches from the site, each once a visit: the list of
 // programs, each program's starting files, and each program as the first
 // run's worker fetched it (the text of its script and its compiled
-// WebAssembly), which every later run of it is handed. A fetch that fails
+// WebAssembly; the step-giving build with its source map too), which every
+// later run of it is handed. A fetch that fails
 // is forgotten, so that a later use tries again.
 
 async function fetchOk(url, what) {
@@ -43,8 +44,9 @@ export function makeLoads() {
         return [file, new Uint8Array(await response.arrayBuffer())];
       }));
     }),
-    // Program NAME as a worker fetched it: { script, wasm }, or undefined.
-    program: (name) => kept.get(name),
-    keepProgram: (name, script, wasm) => kept.set(name, { script, wasm }),
+    // Program NAME (its step-giving build, with STEPS) as a worker fetched
+    // it: { script, wasm, map }, or undefined.
+    program: (name, steps) => kept.get(`${steps ? 'steps/' : ''}${name}`),
+    keepProgram: (name, steps, program) => kept.set(`${steps ? 'steps/' : ''}${name}`, program),
   };
 }

@@ -79,7 +79,7 @@ function asks(mine) {
   }
   mine.reading = true;
   emit('waiting', mine.program);
-  workers.keepSpare(mine.name);
+  workers.keepSpare(mine.name, mine.steps);
 }
 
 connect({
@@ -170,8 +170,8 @@ function failed(mine, key, error) {
 }
 
 // Starts a run of PROGRAM (ending any run in progress), with at most MEMORY
-// bytes (0: the build's most).
-export async function start(program, memory) {
+// bytes (0: the build's most); of its step-giving build with STEPS.
+export async function start(program, memory, steps = false) {
   if (run) {
     run.worker.terminate();
     run = null;
@@ -185,9 +185,9 @@ export async function start(program, memory) {
   setState('loading');
   emit('started', program);
   say('status.loading', { name: program.name });
-  const prepared = workers.take(program.name);
+  const prepared = workers.take(program.name, steps);
   const mine = {
-    program, name: program.name, worker: prepared.worker, output: [], typed: [], changes: [],
+    program, name: program.name, steps, worker: prepared.worker, output: [], typed: [], changes: [],
     transcript: [], reading: false, shown: false,
   };
   run = mine;

@@ -192,7 +192,50 @@ function select(k, focus = false) {
   code.innerHTML = html;
   code.style.setProperty('--digits', String(String(lines).length));
   panel.scrollTo(0, 0);
+  markLines();
   words();
+}
+
+// The lines of the step that the step view shows (its WHERE: the program's
+// frames, innermost first): the innermost line marked, in its file's tab,
+// and the lines that called it more faintly, where they are in the file
+// shown. Moving through the steps moves the marks.
+let marked = null;
+
+function markLines() {
+  const panel = $('source-panel');
+  if (!panel) return null;
+  for (const line of panel.querySelectorAll('.line.marked, .line.caller')) {
+    line.classList.remove('marked', 'caller');
+    line.removeAttribute('aria-current');
+  }
+  let inner = null;
+  for (const [k, frame] of (marked ?? []).entries()) {
+    if (frame.file !== panel.dataset.file) continue;
+    const line = panel.querySelector(`.line[data-line="${frame.line}"]`);
+    if (!line || line.classList.contains('marked')) continue;
+    line.classList.add(k === 0 ? 'marked' : 'caller');
+    if (k === 0) {
+      line.setAttribute('aria-current', 'step');
+      inner = line;
+    }
+  }
+  return inner;
+}
+
+function mark(where) {
+  marked = where?.length > 0 ? where : null;
+  if (!shown?.files) return;
+  if (marked) {
+    const k = shown.files.findIndex((each) => each.file === marked[0].file);
+    if (k >= 0 && k !== shown.selected) select(k);
+  }
+  const inner = markLines();
+  if (inner) {
+    const panel = $('source-panel');
+    const top = inner.getBoundingClientRect().top - panel.getBoundingClientRect().top + panel.scrollTop;
+    panel.scrollTo(0, Math.max(0, top - panel.clientHeight / 2));
+  }
 }
 
 function render() {
@@ -300,6 +343,7 @@ async function show(program) {
   }
   shown = files ? { name: program.name, files, selected: 0 } : { name: program.name, files: null, failed: true };
   render();
+  mark(marked);
 }
 
 // The source of the program chosen is read and coloured once the program
@@ -328,4 +372,5 @@ export function initSource(page) {
   page.on('waiting', showWaiting);
   page.on('ended', showWaiting);
   page.on('language', words);
+  page.on('step', (step) => mark(step?.where));
 }

@@ -12,20 +12,23 @@ export function makeWorkers(loads) {
   let early = null;  // the worker started for the address, not yet taken
   let spare = null;  // a worker loaded for the next run
 
-  // A worker for one run of program NAME, loading it: from what the page
-  // keeps, or else by itself, handing it to the page for later runs.
-  function prepare(name) {
+  // A worker for one run of program NAME (its step-giving build, with
+  // STEPS), loading it: from what the page keeps, or else by itself, handing
+  // it to the page for later runs.
+  function prepare(name, steps) {
     const worker = new Worker('program-worker.js');
-    const prepared = { name, worker, messages: [], started: false };
+    const prepared = { name, steps, worker, messages: [], started: false };
     worker.onmessage = (event) => prepared.messages.push(event);
     worker.addEventListener('message', ({ data }) => {
-      if (data.type === toPage.program) loads.keepProgram(name, data.script, data.wasm);
+      if (data.type === toPage.program) {
+        loads.keepProgram(name, steps, { script: data.script, wasm: data.wasm, map: data.map });
+      }
     });
-    const program = loads.program(name);
-    worker.postMessage(program ? { type: toWorker.load, name, script: program.script, wasm: program.wasm }
-                               : { type: toWorker.load, name });
+    worker.postMessage({ type: toWorker.load, name, steps, ...loads.program(name, steps) });
     return prepared;
   }
+
+  const fits = (prepared, name, steps) => prepared?.name === name && prepared.steps === steps;
 
   return {
     // Starts the run of the program that ADDRESS names, with its starting
@@ -34,7 +37,7 @@ export function makeWorkers(loads) {
     // terminal does. (STARTED says the run was asked for.) Gives the worker,
     // in the form take() gives it.
     startEarly(address) {
-      early = prepare(address.name);
+      early = prepare(address.name, address.fields.has('steps'));
       early.started = true;
       const { worker } = early;
       // A failure to fetch the files is the page's to tell, when it asks
@@ -44,24 +47,26 @@ export function makeWorkers(loads) {
       }, () => {});
       return early;
     },
-    // A worker for a run of program NAME: the one started for the address
-    // or the spare, if it is NAME's, or a new one; the others are let go.
-    take(name) {
+    // A worker for a run of program NAME (its step-giving build, with
+    // STEPS): the one started for the address or the spare, if it is that,
+    // or a new one; the others are let go.
+    take(name, steps) {
       const candidates = [early, spare];
       early = null;
       spare = null;
       let taken = null;
       for (const each of candidates) {
-        if (each && taken === null && each.name === name) taken = each;
+        if (each && taken === null && fits(each, name, steps)) taken = each;
         else each?.worker.terminate();
       }
-      return taken ?? prepare(name);
+      return taken ?? prepare(name, steps);
     },
-    // A spare worker for the next run of NAME, made while the page is quiet.
-    keepSpare(name) {
-      if (spare?.name === name) return;
+    // A spare worker for the next run of NAME (STEPS as for take()), made
+    // while the page is quiet.
+    keepSpare(name, steps) {
+      if (fits(spare, name, steps)) return;
       spare?.worker.terminate();
-      spare = prepare(name);
+      spare = prepare(name, steps);
     },
   };
 }

@@ -4,10 +4,12 @@
 // object whose `type` is one of the names below, with the fields given.
 //
 // Page to worker (toWorker):
-//   load   { name, script, wasm }  program NAME: the text of its script
-//          (programs/NAME.js, which defines program_NAME) and its compiled
-//          WebAssembly module, which the page keeps for all its runs; or,
-//          without them, to be fetched by the worker
+//   load   { name, steps, script, wasm, map }  program NAME: the text of its
+//          script (programs/NAME.js, which defines program_NAME) and its
+//          compiled WebAssembly module, which the page keeps for all its
+//          runs; or, without them, to be fetched by the worker. With STEPS,
+//          the step-giving build (steps/NAME.js and .wasm) and its source
+//          map MAP (parsed), whose runs are pictured at every moment
 //   run    { files, memory }       run it once, in a working directory that
 //          holds FILES ([name, bytes] pairs), with at most MEMORY bytes (0:
 //          the build's most)
@@ -17,15 +19,22 @@
 //          (BYTES) or removed (null) by the person; CHANGE counts these
 //
 // Worker to page (toPage):
-//   program  { name, script, wasm }  the program as the worker fetched it,
-//            for the page to hand to later runs
+//   program  { name, steps, script, wasm, map }  the program as the worker
+//            fetched it, for the page to hand to later runs
 //   output   { bytes }    what the program wrote (standard output and
 //            standard error, as they came)
 //   read     {}           the program waits for a line
 //   layout   { layout }   the program's node types, when it has any: its
 //            chains are pictured as it runs
+//   steps    {}           the run is of the step-giving build: its pictures
+//            are of every moment, each with WHERE, the program's frames
 //   pictures { list }     pictures of its chains (worker/chain-pictures.js),
-//            sent with its output
+//            sent with its output: each { moment, output, nodes, more, left,
+//            node, address, where }. MOMENT is 'made', 'freed', 'waits',
+//            'line', 'end', and in the step-giving build 'call' and
+//            'return'; OUTPUT the bytes printed so far; WHERE (step-giving
+//            build only) the program's frames, innermost first, each
+//            { fn, file, line }, or null where the browser tells no lines
 //   ended    { status, error, files, change }  the run ended: its exit
 //            status (null if it stopped on an ERROR), the working directory's
 //            files, and the last of the person's changes that they hold
@@ -37,7 +46,7 @@ export const toWorker = Object.freeze({
 });
 
 export const toPage = Object.freeze({
-  program: 'program', output: 'output', read: 'read', layout: 'layout', pictures: 'pictures',
+  program: 'program', output: 'output', read: 'read', layout: 'layout', steps: 'steps', pictures: 'pictures',
   ended: 'ended', failed: 'failed',
 });
 

@@ -11,7 +11,11 @@
 
 import { blockEvent, chainLimits } from '../shared/protocol.js';
 
-export function ChainPictures(layout) {
+// LAYOUT holds the node types ({ types: [] } for a program with none, whose
+// pictures then hold no nodes); FRAMES_NOW, when the run is of the step-giving
+// build, gives the program's frames at a moment (source-lines.js), kept
+// with its picture (FRAMES_NOW).
+export function ChainPictures(layout, framesNow = null) {
   var types = layout.types;
   var live = new Map();   // address to node: { id, type }, oldest first
   var freed = new Map();  // address of a freed node to its id, until reused
@@ -82,6 +86,7 @@ export function ChainPictures(layout) {
     ++count;
     var view = new DataView(buffer);
     var picture = { moment: kind, output: output, nodes: [], more: 0, left: left };
+    if (framesNow) picture.where = framesNow();
     if (address !== undefined) {
       picture.node = live.get(address).id;
       picture.address = address;
@@ -125,7 +130,8 @@ export function ChainPictures(layout) {
         take('end', buffer, output);
       }
     },
-    // The program waits for input, or has printed a line.
+    // The program waits for input, has printed a line, or calls one of its
+    // functions or returns from it.
     moment: function (kind, buffer, output) {
       if (buffer) take(kind, buffer, output);
     },

@@ -7,6 +7,7 @@
 
 import { toPage, toWorker } from '../shared/protocol.js';
 import { ChainPictures } from './chain-pictures.js';
+import { framesOf, linesOf, mostFrames } from './source-lines.js';
 
 var home = '/work';
 
@@ -40,14 +41,36 @@ function text(base) {
 }
 
 // Program NAME from its SCRIPT (the text of programs/NAME.js, which defines
-// program_NAME) and its compiled WebAssembly module WASM. Without them, the
-// worker loads the program itself and hands it to the page ('program'),
-// for later runs.
-function load(name, script, wasm) {
-  var base = 'programs/' + name;
-  var both = script ? Promise.resolve([script, wasm]) : Promise.all([text(base), compile(base)]);
-  both.then(function (program) {
-    if (!script) post({ type: toPage.program, name: name, script: program[0], wasm: program[1] });
+// program_NAME) and its compiled WebAssembly module WASM; or, with STEPS,
+// the step-giving build of it (steps/NAME.js and .wasm) and its source map
+// MAP. Without them, the worker loads the program itself and hands it to
+// the page ('program'), for later runs.
+var place = null;  // the step-giving build's lines (source-lines.js)
+
+function load(name, script, wasm, steps, map) {
+  var base = (steps ? 'steps/' : 'programs/') + name;
+  // The map, with the text of each of the program's files it names (the
+  // site's copies of them, source/NAME/FILE), for the calls' lines.
+  var mapOf = function () {
+    return fetch(base + '.wasm.map').then(function (response) {
+      if (!response.ok) throw new Error(base + '.wasm.map could not be loaded');
+      return response.json();
+    }).then(function (found) {
+      return Promise.all(found.sources.map(function (file) {
+        return fetch('source/' + encodeURIComponent(name) + '/' + encodeURIComponent(file)).then(function (response) {
+          return response.ok ? response.text() : '';
+        });
+      })).then(function (texts) {
+        found.texts = texts;
+        return found;
+      });
+    });
+  };
+  var all = script ? Promise.resolve([script, wasm, map])
+    : Promise.all([text(base), compile(base), steps ? mapOf() : null]);
+  all.then(function (program) {
+    if (!script) post({ type: toPage.program, name: name, steps: steps, script: program[0], wasm: program[1], map: program[2] });
+    if (steps) place = linesOf(program[2]);
     var url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
     try {
       importScripts(url);
@@ -60,6 +83,13 @@ function load(name, script, wasm) {
   }).catch(function (e) {
     gotProgram.reject(new Error(e && e.message || String(e)));
   });
+}
+
+// The program's frames at this moment, innermost first, or null where the
+// browser's stacks give no offsets in the module.
+function where() {
+  var stack = new Error().stack || '';
+  return stack.indexOf('wasm-function[') < 0 ? null : framesOf(stack, place);
 }
 
 // Marks (performance.mark) of a run's course, for a trace of the page's
@@ -122,6 +152,12 @@ function output(byte) {
   ++outTotal;
   if (byte === 10) lineEnded = true;
   if (outLength === out.length) flushOutput();
+}
+
+// A call of one of the program's functions (ENTERING) or a return from it,
+// told by the step-giving build (worker/glue/steps.cpp).
+function onCall(entering) {
+  if (pictures) pictures.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
 }
 
 function onBlock(event, address, size) {
@@ -189,6 +225,7 @@ function run(files, memory) {
       wrote: wrote,
       readInput: readInput,
       onBlock: onBlock,
+      onCall: onCall,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
       locateFile: function (file) { return 'programs/' + file; },
@@ -209,9 +246,14 @@ function run(files, memory) {
         for (var file of files) m.FS.writeFile(home + '/' + file[0], file[1]);
         m.FS.chdir(home);
         module = m;
-        if (m.chainLayout) {
+        if (m.chainLayout) post({ type: toPage.layout, layout: m.chainLayout });
+        if (place) {
+          // Deep recursion keeps its frames.
+          Error.stackTraceLimit = mostFrames + 40;
+          pictures = ChainPictures(m.chainLayout || { types: [] }, where);
+          post({ type: toPage.steps });
+        } else if (m.chainLayout) {
           pictures = ChainPictures(m.chainLayout);
-          post({ type: toPage.layout, layout: m.chainLayout });
         }
         for (var each of early.splice(0)) changeFile(each[0], each[1]);
       }],
@@ -241,7 +283,7 @@ self.addEventListener('unhandledrejection', function (event) {
 self.onmessage = function (event) {
   var message = event.data;
   if (message.type === toWorker.load) {
-    load(message.name, message.script, message.wasm);
+    load(message.name, message.script, message.wasm, message.steps === true, message.map);
   } else if (message.type === toWorker.run) {
     run(message.files, message.memory);
   } else if (message.type === toWorker.input) {

@@ -1,0 +1,239 @@
+// The step view: each moment of a run of a program's step-giving build tied
+// to the lines of the program that made it. The moments are taken as the
+// program's worker sends them (the page's workers are watched), and their
+// lines read in the program's own sources as the repository holds them.
+//
+// How it is run, and what it shares with the page's other browser tests:
+// harness.mjs.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  address, axeViolations, ctrlD, describe, newPage, pageErrors, phone, serious, shotDir, siteDir, typeLine, wait,
+  waitFor, waitForState, webDir,
+} from './harness.mjs';
+
+const top = path.resolve(webDir, '..');
+const sources = JSON.parse(fs.readFileSync(path.join(siteDir, 'sources.json'), 'utf8'));
+const examples = JSON.parse(fs.readFileSync(path.join(siteDir, 'examples.json'), 'utf8'));
+const programDirs = new Map(fs.readFileSync(path.join(top, 'programs'), 'utf8').split('\n')
+  .filter((line) => /^[a-z]/.test(line)).map((line) => line.split(/ +/).slice(0, 2)));
+
+// Line LINE (from 1) of program NAME's FILE, as the repository holds it.
+const linesOf = new Map();
+function sourceLine(name, file, line) {
+  const key = `${name}/${file}`;
+  if (!linesOf.has(key)) {
+    linesOf.set(key, fs.readFileSync(path.join(top, programDirs.get(name), file), 'utf8').split('\n'));
+  }
+  return linesOf.get(key)[line - 1];
+}
+
+// Keeps, in the page, every picture the runs' workers send (window.moments).
+// Run before the page's scripts.
+function keepMoments() {
+  window.moments = [];
+  const Original = window.Worker;
+  window.Worker = class extends Original {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', (event) => {
+        if (event.data?.type === 'pictures') window.moments.push(...event.data.list);
+      });
+    }
+  };
+}
+
+// Opens LINK (an address's fragment) in a fresh page, lets the run end
+// (Ctrl-D while it waits with nothing more to type) and gives the page and
+// the moments of the run.
+async function runSteps(link, viewport) {
+  const page = await newPage(viewport);
+  await page.evaluateOnNewDocument(keepMoments);
+  await page.goto(`${address}#${link}`, { timeout: wait });
+  for (let ends = 0; ; ++ends) {
+    const state = await waitFor(page, `${link} to wait with no input left, or end`, () => {
+      const s = document.documentElement.dataset.state;
+      return ['ended', 'failed', 'waiting'].includes(s) && s;
+    });
+    if (state !== 'waiting') break;
+    // A link types its lines when asked; once it has none left, the input
+    // ends.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    if (await page.evaluate(() => document.documentElement.dataset.state) !== 'waiting') continue;
+    assert.ok(ends < 4, `${link} still waits after Ctrl-D ${ends} times`);
+    await page.click('#terminal');
+    await ctrlD(page);
+  }
+  await waitFor(page, 'the step view to have every step', () => document.getElementById('chain').dataset.complete === 'true');
+  return { page, moments: await page.evaluate(() => window.moments) };
+}
+
+// What makes each kind of moment, as a line of C++ writes it.
+const makes = {
+  line: /\b(printf|puts|putchar|fputs|fputc|putc|fwrite|fprintf|cout|cerr)\b|<</,
+  waits: /\b(scanf|getchar|getc\w*|_getc_nolock|fgets|fgetc|fread|fscanf|cin|getline)\b|>>/,
+  made: /\bnew\b/,
+  freed: /\bdelete\b/,
+};
+
+test('every moment of every README session names lines of the program\'s own files that make that kind of moment', async () => {
+  const problems = [];
+  const counts = [];
+  for (const example of examples) {
+    const name = example.program;
+    const fields = ['steps'];
+    const input = example.input.replace(/\n$/, '');
+    if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
+    for (const [file, text] of example.files) fields.push(`file.${encodeURIComponent(file)}=${encodeURIComponent(text)}`);
+    const { page, moments } = await runSteps(`${name}?${fields.join('&')}`);
+    assert.deepEqual(pageErrors.get(page), [], `errors in the page while ${name} ran`);
+    await page.close();
+    const own = new Set(sources[name]);
+    let placed = 0;
+    for (const [k, moment] of moments.entries()) {
+      const say = (what) => problems.push(`${name}, moment ${k + 1} (${moment.moment}): ${what}`);
+      if (!Array.isArray(moment.where)) {
+        say(`no frames (${JSON.stringify(moment.where)})`);
+        continue;
+      }
+      for (const frame of moment.where) {
+        if (!own.has(frame.file)) say(`a frame in ${frame.file}, not a file of ${name}'s`);
+      }
+      if (moment.where.length === 0) {
+        if (moment.moment !== 'end') say('no frame of the program\'s');
+        continue;
+      }
+      ++placed;
+      const [inner, caller] = moment.where;
+      const text = sourceLine(name, inner.file, inner.line) ?? '';
+      if (makes[moment.moment] && !makes[moment.moment].test(text)) {
+        say(`${inner.file}:${inner.line} "${text.trim()}" is no line that makes it`);
+      }
+      // (A lambda's call names it by the variable it is kept in, which its
+      // name does not hold.)
+      if (moment.moment === 'call' && caller && !inner.fn.endsWith(' (lambda)')) {
+        const calling = sourceLine(name, caller.file, caller.line) ?? '';
+        if (!calling.includes(`${inner.fn}(`)) say(`${caller.file}:${caller.line} "${calling.trim()}" does not call ${inner.fn}`);
+      }
+    }
+    counts.push(`${name} ${placed}`);
+    if (placed === 0) problems.push(`${name}: no moment placed in its source`);
+  }
+  console.log(`# moments placed: ${counts.join(', ')}`);
+  const kinds = {};
+  for (const problem of problems) {
+    const kind = /\((\w+)\)/.exec(problem)?.[1] ?? 'other';
+    kinds[kind] = (kinds[kind] ?? 0) + 1;
+  }
+  assert.deepEqual(problems.slice(0, 20), [], `${problems.length} problems: ${JSON.stringify(kinds)}`);
+});
+
+const nodechainLink = 'nodechain?in=85%2092%2078%20-9999%0A92%0A78%2060&steps';
+
+test('nodechain: the step where 92\'s node is freed marks chain.cpp\'s delete in the source, called from main.cpp', async () => {
+  const { page, moments } = await runSteps(nodechainLink);
+  const freed = moments.findIndex((m) => m.moment === 'freed' && m.nodes.find((n) => n.id === m.node)?.values?.[0] === 92);
+  assert.ok(freed >= 0, 'a moment frees 92\'s node');
+  const [inner, caller] = moments[freed].where;
+  assert.deepEqual([inner.fn, inner.file, caller.fn, caller.file], ['delete_score', 'chain.cpp', 'main', 'main.cpp']);
+  assert.match(sourceLine('nodechain', 'chain.cpp', inner.line), /\bdelete\b/);
+  assert.match(sourceLine('nodechain', 'main.cpp', caller.line), /delete_score\(/);
+
+  // The view at that step, as a person goes there: the slider.
+  await page.$eval('#chain-slider', (slider, n) => {
+    slider.value = String(n);
+    slider.dispatchEvent(new Event('input'));
+  }, freed + 1);
+  await waitFor(page, 'the source to mark the line', () => document.querySelector('#source-panel .line.marked'));
+  const shown = await page.evaluate(() => ({
+    moment: document.getElementById('chain-moment').textContent,
+    where: document.getElementById('chain-where').textContent,
+    file: document.getElementById('source-panel').dataset.file,
+    marked: document.querySelector('#source-panel .line.marked').dataset.line,
+    text: [...document.querySelectorAll('#chain-text li')].map((li) => li.textContent),
+  }));
+  assert.match(shown.moment, /^Node 92 freed/);
+  assert.equal(shown.where, `delete_score · chain.cpp:${inner.line} ← main · main.cpp:${caller.line}`);
+  assert.deepEqual([shown.file, shown.marked], ['chain.cpp', String(inner.line)]);
+  assert.equal(shown.text[0], `Line ${inner.line} of chain.cpp, in delete_score; called from line ${caller.line} of main.cpp, in main`);
+  // Next moves the mark with the step.
+  await page.click('#chain-next');
+  const next = moments[freed + 1].where[0];
+  await waitFor(page, 'the mark to move', (line) => document.querySelector('#source-panel .line.marked')?.dataset.line === line,
+                String(next.line));
+
+  // A line of the output goes to the step that printed it.
+  const lastLine = await page.$$eval('#chain-output .chain-output-line', (lines) => lines.length);
+  assert.ok(lastLine > 0, 'the output\'s lines are buttons');
+  await page.click('#chain-output .chain-output-line');
+  const printed = await page.evaluate(() => document.getElementById('chain-moment').textContent);
+  assert.match(printed, /^Printed/);
+
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.$eval('#chain', (view) => view.scrollIntoView());
+  await page.screenshot({ path: path.join(shotDir, 'steps-nodechain-desktop.png') });
+  assert.deepEqual(serious(await axeViolations(page, '#chain')), [], describe(await axeViolations(page, '#chain')));
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+test('binform 6: its deepest step shows to_binary three times, for 6, 3 and 1, each with its line', async () => {
+  const { page, moments } = await runSteps('binform?in=6&steps', phone);
+  const depth = (m) => m.where.filter((frame) => frame.fn === 'to_binary').length;
+  const deepest = moments.reduce((best, m, k) => (depth(m) > depth(moments[best]) ? k : best), 0);
+  const frames = moments[deepest].where;
+  assert.equal(depth(moments[deepest]), 3);
+  assert.deepEqual(frames.map((frame) => frame.fn), ['to_binary', 'to_binary', 'to_binary', 'main']);
+  // The two outer calls are at the recursive call, the innermost in its
+  // function; main calls it.
+  for (const frame of frames.slice(1, 3)) assert.match(sourceLine('binform', 'main.cpp', frame.line), /to_binary\(/);
+  assert.match(sourceLine('binform', 'main.cpp', frames[3].line), /to_binary\(/);
+  // The stack grows and shrinks again.
+  assert.deepEqual(moments.map(depth).filter((d, k, all) => k === 0 || d !== all[k - 1]), [0, 1, 2, 3, 2, 1, 0]);
+  await page.$eval('#chain-slider', (slider, n) => {
+    slider.value = String(n);
+    slider.dispatchEvent(new Event('input'));
+  }, deepest + 1);
+  assert.equal(await page.$eval('#chain-heading', (h) => h.textContent), 'Steps');
+  assert.equal(await page.$eval('#chain-drawing', (d) => d.hidden), true, 'no chains to draw');
+  await page.$eval('#chain', (view) => view.scrollIntoView());
+  await page.screenshot({ path: path.join(shotDir, 'steps-binform-phone.png') });
+  assert.deepEqual(serious(await axeViolations(page, '#chain')), []);
+  await page.close();
+});
+
+test('divscan: a first visit fetches nothing of the steps; "Show the steps" runs the step-giving build, and its result names the printf', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(keepMoments);
+  const asked = [];
+  page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+  await page.goto(`${address}#divscan?in=12%0A18`, { timeout: wait });
+  await waitForState(page, 'ended', 'divscan to end');
+  assert.deepEqual(asked.filter((file) => file.startsWith('/steps/')), []);
+  assert.equal(await page.$eval('#chain', (view) => view.hidden), true);
+  await page.click('#steps-toggle');
+  await waitForState(page, 'waiting', 'divscan to run again, with its steps');
+  await page.click('#terminal');
+  await typeLine(page, '12 18');
+  await waitFor(page, 'divscan to end, with its steps', () =>
+    document.documentElement.dataset.state === 'ended' && document.getElementById('chain').dataset.complete === 'true');
+  assert.deepEqual(asked.filter((file) => file.startsWith('/steps/')).sort(),
+                   ['/steps/divscan.js', '/steps/divscan.wasm', '/steps/divscan.wasm.map']);
+  assert.equal(await page.$eval('#steps-toggle', (b) => `${b.getAttribute('aria-pressed')} ${b.textContent}`),
+               'true Hide the steps');
+  const moments = await page.evaluate(() => window.moments);
+  const result = moments.find((m) => m.moment === 'line' && m.output > 30);
+  assert.match(sourceLine('divscan', result.where[0].file, result.where[0].line), /printf/);
+  // In Chinese, the step in words names the line.
+  await page.click('button[data-language="zh"]');
+  await page.$eval('#chain-slider', (slider) => {
+    slider.value = '2';
+    slider.dispatchEvent(new Event('input'));
+  });
+  assert.match(await page.$eval('#chain-text li', (li) => li.textContent), /^main\.cpp 第 \d+ 行，在 \S+ 中/);
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
