@@ -255,6 +255,11 @@ test('the faults: a leak, a link into freed memory, a freed node still pointed t
       dangling: text({ moment: 'waits', nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 85, 'freed', 7)] }),
       held: text({ moment: 'freed', node: 2, address: 32, nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 92, 'null')] }),
       end: text({ moment: 'end', left: 5, nodes: [node(2, 32, 85, 'null')] }),
+      // A step of the step-giving build names its line; where the browser
+      // gives no lines, it says so.
+      where: text({ moment: 'line', nodes: [], where: [{ fn: 'delete_score', file: 'chain.cpp', line: 183 },
+                                                         { fn: 'main', file: 'main.cpp', line: 44 }] }),
+      noLines: text({ moment: 'line', nodes: [], where: null }),
     };
   });
   assert.deepEqual(lines.leak, ['head → 85', '60', '! Fault: a leak: nothing points to node 60 at 0x00000030.']);
@@ -262,5 +267,9 @@ test('the faults: a leak, a link into freed memory, a freed node still pointed t
   assert.deepEqual(lines.held, ['head → ✕ freed', '! Fault: head still points to the freed node.']);
   assert.deepEqual(lines.end, ['85', '! Fault: a leak: node 85 at 0x00000020 was never freed.',
     '5 further moments were not kept: a run keeps at most 2,000 of them, and 100,000 nodes in all.']);
+  assert.deepEqual(lines.where, ['Line 183 of chain.cpp, in delete_score; called from line 44 of main.cpp, in main',
+                                 'No nodes.']);
+  assert.deepEqual(lines.noLines, [
+    'This browser does not tell where in the program a step is: the lines are not available.', 'No nodes.']);
   await page.close();
 });
