@@ -10,7 +10,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { decodeSegment, encodeValue } from '../shared/source-map.js';
+import { encodeValue, segmentsOf } from '../shared/source-map.js';
 
 // The map MAP (parsed) with only the sources that OWN(source) names (a
 // name, or null for code of no file of the program's).
@@ -18,25 +18,10 @@ export function keepOwn(map, own) {
   const names = map.sources.map(own);
   const files = [...new Set(names.filter((name) => name !== null))];
   // Each segment, absolute: [offset] or [offset, file, line, column].
-  const segments = [];
-  let offset = 0;
-  let source = 0;
-  let line = 0;
-  let column = 0;
-  for (const text of map.mappings.split(',')) {
-    if (text === '') continue;
-    const values = decodeSegment(text);
-    offset += values[0];
-    if (values.length >= 4) {
-      source += values[1];
-      line += values[2];
-      column += values[3];
-      const name = names[source];
-      segments.push(name === null ? [offset] : [offset, files.indexOf(name), line, column]);
-    } else {
-      segments.push([offset]);
-    }
-  }
+  const segments = segmentsOf(map.mappings).map(([offset, source, line, column]) => {
+    const name = source === undefined ? null : names[source];
+    return name === null ? [offset] : [offset, files.indexOf(name), line, column];
+  });
   // Written relative again, a run of segments of no file as one.
   const out = [];
   const last = [0, 0, 0, 0];

@@ -37,3 +37,20 @@ export function encodeValue(number) {
   } while (value > 0);
   return text;
 }
+
+// The segments of a map's MAPPINGS (one line of generated code: a
+// WebAssembly module's byte offsets), their numbers made absolute: each
+// [offset], code of no source, or [offset, source, line, column].
+export function segmentsOf(mappings) {
+  const segments = [];
+  const at = [0, 0, 0, 0];
+  for (const text of mappings.split(',')) {
+    if (text === '') continue;
+    const values = decodeSegment(text);
+    values.forEach((value, k) => {
+      at[k] += value;
+    });
+    segments.push(at.slice(0, values.length >= 4 ? 4 : 1));
+  }
+  return segments;
+}

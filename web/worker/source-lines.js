@@ -8,7 +8,7 @@
 // of the program's (the C library, the runtime, the page's glue) are left
 // out.
 
-import { decodeSegment } from '../shared/source-map.js';
+import { segmentsOf } from '../shared/source-map.js';
 
 // The most frames a moment names, innermost first.
 export const mostFrames = 64;
@@ -19,24 +19,10 @@ export const mostFrames = 64;
 // the program's; its TEXT(file, line) gives a line's text ('' unknown), its
 // COUNT(file) the file's lines.
 export function linesOf(map) {
-  const offsets = [];
-  const places = [];
-  let offset = 0;
-  let source = 0;
-  let line = 0;
-  for (const text of map.mappings.split(',')) {
-    if (text === '') continue;
-    const values = decodeSegment(text);
-    offset += values[0];
-    let place = null;
-    if (values.length >= 4) {
-      source += values[1];
-      line += values[2];
-      place = { file: map.sources[source], line: line + 1 };
-    }
-    offsets.push(offset);
-    places.push(place);
-  }
+  const segments = segmentsOf(map.mappings);
+  const offsets = segments.map(([offset]) => offset);
+  const places = segments.map(([, source, line]) =>
+    (source === undefined ? null : { file: map.sources[source], line: line + 1 }));
   const texts = new Map(map.sources.map((file, k) => [file, (map.texts?.[k] ?? '').split('\n')]));
   const place = (at) => {
     let low = 0;
