@@ -141,6 +141,7 @@ test('the program of the address shows its first output before the page\'s modul
       document.querySelector('#terminal .console-early')?.textContent);
     assert.equal(early, 'please input two numbers\n');
     assert.equal(await page.$eval('#program-name', (h) => h.textContent), 'divscan');
+    fs.mkdirSync(shotDir, { recursive: true });
     await page.screenshot({ path: path.join(shotDir, 'divscan-before-terminal-phone.png') });
     await page.close();
   } finally {

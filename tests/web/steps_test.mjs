@@ -200,6 +200,7 @@ test('binform 6: its deepest step shows to_binary three times, for 6, 3 and 1, e
   assert.equal(await page.$eval('#chain-heading', (h) => h.textContent), 'Steps');
   assert.equal(await page.$eval('#chain-drawing', (d) => d.hidden), true, 'no chains to draw');
   await page.$eval('#chain', (view) => view.scrollIntoView());
+  fs.mkdirSync(shotDir, { recursive: true });
   await page.screenshot({ path: path.join(shotDir, 'steps-binform-phone.png') });
   assert.deepEqual(serious(await axeViolations(page, '#chain')), []);
   await page.close();
