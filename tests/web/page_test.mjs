@@ -137,8 +137,10 @@ test('the program of the address shows its first output before the page\'s modul
   try {
     const page = await newPage(phone);
     await page.goto(`http://127.0.0.1:${copy.address().port}/#divscan`, { timeout: wait });
+    // (The prompt may come in more than one piece.)
     const early = await waitFor(page, 'divscan\'s prompt before the terminal', () =>
-      document.querySelector('#terminal .console-early')?.textContent);
+      document.querySelector('#terminal .console-early')?.textContent.includes('\n') &&
+      document.querySelector('#terminal .console-early').textContent);
     assert.equal(early, 'please input two numbers\n');
     assert.equal(await page.$eval('#program-name', (h) => h.textContent), 'divscan');
     fs.mkdirSync(shotDir, { recursive: true });
