@@ -259,9 +259,12 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   await page.tap('#programs a[data-name="wordsplit"]');
   await asking(page, 'wordsplit');
   await page.tap('#input-line-text');
+  await waitFor(page, 'the input line to have the focus', () => document.activeElement?.id === 'input-line-text');
   const cdp = await page.createCDPSession();
   await cdp.send('Input.imeSetComposition', { text: '你好', selectionStart: 2, selectionEnd: 2 });
   await cdp.send('Input.insertText', { text: '你好 世界' });
+  await waitFor(page, 'the input line to hold the text', () =>
+    document.getElementById('input-line-text').value === '你好 世界');
   await page.tap('#input-line button[type="submit"]');
   await ended(page, 'wordsplit', '[press Enter to run it again]');
   assert.match(await screen(page), /Please input a sentence:\n你好 世界\n你好\n世界\n/);

@@ -154,9 +154,10 @@ test('the program of the address shows its first output before the page\'s modul
   const page = await newPage();
   await page.goto(`${address}#divscan`, { timeout: wait });
   await waitForState(page, 'waiting', 'divscan to ask for its numbers');
+  await waitFor(page, 'the terminal to draw the prompt', () =>
+    document.querySelector('.xterm-rows')?.innerText.startsWith('please input two numbers'));
   assert.deepEqual(await page.evaluate(() => [
-    document.querySelector('.console-early'), document.querySelector('.xterm-rows').innerText.split('\n')[0],
-    performance.getEntriesByName('divscan:first-output').length]), [null, 'please input two numbers', 1]);
+    document.querySelector('.console-early'), performance.getEntriesByName('divscan:first-output').length]), [null, 1]);
   await page.close();
 });
 
