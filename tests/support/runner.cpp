@@ -2,48 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "process.hpp"
+#include "text.hpp"
 
 namespace suite {
-
-namespace {
-
-std::string shown(const std::string& bytes) {
-  const std::size_t keep = 200;
-  std::string s;
-  for (std::size_t i = 0; i < bytes.size() && i < keep; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\n') {
-      s += "\\n";
-    } else if (c < 0x20 || c >= 0x7f) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      s += hex;
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
-  if (bytes.size() > keep) s += "...";
-  return s;
-}
-
-void set_nonblocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
-
-}  // namespace
 
 Scratch::Scratch() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "suite-XXXXXX").string();
@@ -102,90 +70,16 @@ Result run_once(const std::vector<std::string>& words, const std::string& input,
                 const std::filesystem::path& cwd, int limit_ms) {
   std::vector<std::string> argv = launch(words.at(0));
   argv.insert(argv.end(), words.begin() + 1, words.end());
-  std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    setpgid(0, 0);
-    std::signal(SIGPIPE, SIG_DFL);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<std::pair<std::string, std::string>> env;
 #if defined(SUITE_WINDOWS_PROGRAMS)
-    setenv("WINEPREFIX", SUITE_WINEPREFIX, 1);
-    setenv("WINEDEBUG", "-all", 1);
+  env = {{"WINEPREFIX", SUITE_WINEPREFIX}, {"WINEDEBUG", "-all"}};
 #endif
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  setpgid(pid, pid);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  set_nonblocking(in[1]);
-
+  const check::Outcome o = check::run(argv, input, cwd, limit_ms, env);
   Result r;
-  std::size_t sent = 0;
-  int to_child = in[1];
-  if (input.empty()) {
-    close(to_child);
-    to_child = -1;
-  }
-  int from_out = out[0], from_err = err[0];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-
-  while (from_out >= 0 || from_err >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      r.timed_out = true;
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd fds[3] = {{from_out, POLLIN, 0}, {from_err, POLLIN, 0}, {to_child, POLLOUT, 0}};
-    if (poll(fds, 3, static_cast<int>(left.count())) < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("poll failed");
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buf[65536];
-      const ssize_t got = read(fds[i].fd, buf, sizeof buf);
-      if (got > 0) {
-        (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EAGAIN) {
-        close(fds[i].fd);
-        (i == 0 ? from_out : from_err) = -1;
-      }
-    }
-    if (to_child >= 0 && fds[2].revents != 0) {
-      const ssize_t put = write(to_child, input.data() + sent, input.size() - sent);
-      if (put > 0) sent += static_cast<std::size_t>(put);
-      if (put < 0 && errno != EAGAIN) sent = input.size();  // the program closed its input
-      if (sent == input.size()) {
-        close(to_child);
-        to_child = -1;
-      }
-    }
-  }
-  if (to_child >= 0) close(to_child);
-  if (from_out >= 0) close(from_out);
-  if (from_err >= 0) close(from_err);
-
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  r.timed_out = o.timed_out;
+  r.status = o.timed_out ? 128 + SIGKILL : o.signal != 0 ? 128 + o.signal : o.status;
+  r.out = o.out;
+  r.err = o.exec_error.empty() ? o.err : o.exec_error + "\n" + o.err;
   return r;
 }
 
@@ -223,8 +117,8 @@ std::string console(const std::string& text) {
 Result run(const std::string& exe, const std::string& input, const Scratch& dir,
            int limit_ms) {
   Result r = run_command({exe}, input, dir.path(), limit_ms);
-  const std::string what = std::filesystem::path(exe).filename().string() + " with input \"" +
-                           shown(input) + "\"";
+  const std::string what = std::filesystem::path(exe).filename().string() + " with input " +
+                           check::quoted(input, check::Charset::utf8, false);
   EXPECT_FALSE(r.timed_out) << what << " did not end within " << limit_ms << " ms";
   EXPECT_EQ(r.status, 0) << what << " exited with status " << r.status;
   EXPECT_EQ(r.err, "") << what << " wrote to standard error";

@@ -1,0 +1,98 @@
+#include "case_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace suite {
+
+namespace {
+
+check::Charset charset_of(const std::string& program) {
+  std::istringstream list(read_file(SUITE_PROGRAMS_LIST));
+  std::string line;
+  while (std::getline(list, line)) {
+    std::istringstream words(line);
+    std::string name, dir, lang;
+    words >> name >> dir >> lang;
+    if (name == program) return lang == "zh" ? check::Charset::gbk : check::Charset::utf8;
+  }
+  ADD_FAILURE() << "no program " << program << " in the list of programs";
+  return check::Charset::utf8;
+}
+
+std::string platform() {
+#if defined(SUITE_WINDOWS_PROGRAMS)
+  return "windows";
+#elif defined(SUITE_WASM_PROGRAMS)
+  return "wasm";
+#else
+  return "linux";
+#endif
+}
+
+}  // namespace
+
+std::vector<check::Case> cases(const std::string& program, const std::string& group) {
+  const std::string file = std::string(SUITE_CASES_DIR) + "/" + program + ".cases";
+  std::string error;
+  const std::vector<check::Case> all = check::read_cases(read_file(file), charset_of(program), error);
+  EXPECT_EQ(error, "") << file;
+  std::vector<check::Case> chosen;
+  for (const check::Case& c : all)
+    if (c.group == group) chosen.push_back(c);
+  EXPECT_FALSE(chosen.empty()) << file << " has no case in the group " << group;
+  return chosen;
+}
+
+bool applies(const check::Case& c, std::string& why) {
+  for (const auto& [where, reason] : c.not_on) {
+    if (where == platform()) {
+      why = reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+void prepare(const check::Case& c, const Scratch& dir) {
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  for (const std::string& name : c.dirs) std::filesystem::create_directories(dir / name);
+  for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir / name);
+  if (c.sample_roster) dir.write("input.dat", read_file(HEROBOOK_SAMPLE));
+}
+
+Result expect_case(const std::string& exe, const check::Case& c, const Scratch& dir) {
+  Result r = run(exe, c.input, dir);
+  if (c.has_out) {
+    if (c.numbers_vary) {
+      EXPECT_EQ(check::any_numbers(r.out), check::any_numbers(console(c.out)));
+    } else {
+      EXPECT_EQ(r.out, console(c.out));
+    }
+  }
+  for (const check::After& a : c.after) {
+    SCOPED_TRACE("the file " + a.name);
+    if (a.absent) {
+      EXPECT_FALSE(dir.exists(a.name));
+    } else if (!dir.exists(a.name)) {
+      ADD_FAILURE() << "not there";
+    } else {
+      EXPECT_EQ(dir.read(a.name), a.text ? console(a.bytes) : a.bytes);
+    }
+  }
+  return r;
+}
+
+void expect_cases(const std::string& exe, const std::string& program, const std::string& group) {
+  for (const check::Case& c : cases(program, group)) {
+    SCOPED_TRACE(program + ".cases line " + std::to_string(c.line) + ": " + c.title);
+    std::string why;
+    if (!applies(c, why)) continue;
+    Scratch dir;
+    prepare(c, dir);
+    expect_case(exe, c, dir);
+  }
+}
+
+}  // namespace suite

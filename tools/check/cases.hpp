@@ -1,0 +1,82 @@
+// The cases of a program: the edge cases its tests check, kept in
+// tests/cases/NAME.cases, and the sessions of the README's manual. The
+// tests and the checker read them from there, the one list of them.
+//
+// A case list is UTF-8 text, a statement a line; "#" starts a comment line,
+// and a line that starts with a blank goes on with the value of the line
+// before it.
+//   let NAME VALUE          names a value, for the values after it: $NAME
+//   case GROUP: TITLE       starts a case; the tests take the cases of a
+//                           group together
+//   in VALUE                what the user types
+//   out VALUE               what the program prints, line breaks as "\n"
+//   file NAME VALUE         a file present before the run
+//   dir NAME                a directory present before the run
+//   link NAME TARGET        a symbolic link present before the run
+//   sample roster           the sample hero roster is input.dat
+//   after NAME VALUE        a file's whole content after the run
+//   after text NAME VALUE   the same for a file written in text mode, whose
+//                           line breaks are the platform's
+//   absent NAME             no such file after the run
+//   numbers vary            the numbers are random: any digits match
+//   not on PLATFORM WHY     the case does not hold for the programs of
+//                           PLATFORM (windows or wasm), for the reason WHY
+// A VALUE is one or more parts, joined: a "quoted string" with the escapes
+// \n \t \r \0 \\ \" and \xHH, a string followed by "* COUNT" for that many
+// of it, or $NAME. The text of a string is turned into the program's
+// character set; a \xHH escape is that byte as it stands. A NAME or TARGET
+// is a word, or a quoted string.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text.hpp"
+
+namespace check {
+
+struct After {
+  std::string name;
+  std::string bytes;
+  bool text = false;    // written in text mode
+  bool absent = false;  // the file must not be there
+};
+
+struct Case {
+  std::string group;  // "" for a README session
+  std::string title;
+  int line = 0;       // where it starts in its file
+  std::string input;
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  std::vector<std::string> dirs;
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+  bool sample_roster = false;
+  bool has_out = false;
+  std::string out;
+  std::vector<After> after;
+  bool numbers_vary = false;
+  std::vector<std::pair<std::string, std::string>> not_on;  // platform, why
+};
+
+// The cases of a case list, its text in `charset`. A line that cannot be
+// read is an error, told in `error` with its line number (the cases read
+// up to it are returned).
+std::vector<Case> read_cases(const std::string& list, Charset charset, std::string& error);
+
+// The README's example sessions. Each is an HTML comment that opens with
+// "<!-- example" followed by a fenced block whose first line is
+// "$ ./run NAME". The comment's lines say what the session needs, as a
+// case list does (input:, file NAME:, after NAME:, after text NAME:,
+// numbers vary, sample roster), with a colon after the keyword and one
+// quoted string. The block shows the terminal: the program's output with
+// the typed lines where they were typed. The session's `out` is that screen
+// without the typed lines; a typed line not shown is an error. Every value
+// stays UTF-8, as the README has it.
+struct Example {
+  std::string program;
+  Case session;  // titled "README line N"
+};
+std::vector<Example> read_examples(const std::string& readme, std::string& error);
+
+}  // namespace check

@@ -1,0 +1,154 @@
+#include "process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace check {
+
+namespace {
+
+void set_nonblocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+Outcome run(const std::vector<std::string>& argv, const std::string& input,
+            const std::filesystem::path& cwd, int limit_ms,
+            const std::vector<std::pair<std::string, std::string>>& env) {
+  if (argv.empty()) throw std::invalid_argument("no command");
+  std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
+  int in[2], out[2], err[2], report[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0 || pipe2(report, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  // Everything the child needs is made before fork: it only calls
+  // async-signal-safe functions.
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const std::string dir = cwd.string();
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setpgid(0, 0);
+    std::signal(SIGPIPE, SIG_DFL);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], report[0]}) close(fd);
+    int why = 0;
+    if (chdir(dir.c_str()) != 0) {
+      why = errno;
+    } else {
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      execvp(args[0], args.data());
+      why = errno;
+    }
+    // The parent learns why through the pipe that exec would have closed.
+    const ssize_t put = write(report[1], &why, sizeof why);
+    static_cast<void>(put);
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  close(report[1]);
+
+  Outcome r;
+  int why = 0;
+  ssize_t got_why;
+  while ((got_why = read(report[0], &why, sizeof why)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got_why == static_cast<ssize_t>(sizeof why)) {
+    r.exec_error = std::strerror(why);
+    std::string name = argv[0];
+    r.exec_error = "cannot run " + name + ": " + r.exec_error;
+  }
+
+  set_nonblocking(in[1]);
+  std::size_t sent = 0;
+  int to_child = in[1];
+  if (input.empty() || !r.exec_error.empty()) close_fd(to_child);
+  int from_out = out[0], from_err = err[0];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+
+  while (from_out >= 0 || from_err >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      r.timed_out = true;
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3] = {{from_out, POLLIN, 0}, {from_err, POLLIN, 0}, {to_child, POLLOUT, 0}};
+    if (poll(fds, 3, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buf[65536];
+      const ssize_t got = read(fds[i].fd, buf, sizeof buf);
+      if (got > 0) {
+        (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        close_fd(i == 0 ? from_out : from_err);
+      }
+    }
+    if (to_child >= 0 && fds[2].revents != 0) {
+      const ssize_t put = write(to_child, input.data() + sent, input.size() - sent);
+      if (put > 0) sent += static_cast<std::size_t>(put);
+      if (put < 0 && errno != EAGAIN && errno != EINTR) sent = input.size();  // it closed its input
+      if (sent == input.size()) close_fd(to_child);
+    }
+  }
+  close_fd(to_child);
+  close_fd(from_out);
+  close_fd(from_err);
+
+  int wstatus = 0;
+  if (r.timed_out) {
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    // The output is closed: the program has ended, or left a child holding
+    // its output open that the deadline ends.
+    for (;;) {
+      const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR)) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        r.timed_out = true;
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      usleep(1000);
+    }
+  }
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus) && !r.timed_out) r.signal = WTERMSIG(wstatus);
+  return r;
+}
+
+}  // namespace check

@@ -1,0 +1,32 @@
+// Text as bytes: GBK and UTF-8, and how bytes are shown to a person.
+#pragma once
+
+#include <string>
+
+namespace check {
+
+// The character set a program's Chinese text is in.
+enum class Charset { gbk, utf8 };
+
+// `text` turned from one character set to the other. What is not valid in
+// `from` is kept byte for byte, so that no byte is ever lost.
+std::string gbk_to_utf8(const std::string& gbk);
+std::string utf8_to_gbk(const std::string& utf8);
+
+// Whether `bytes` hold a character beyond ASCII that is valid UTF-8
+// throughout.
+bool is_utf8_beyond_ascii(const std::string& bytes);
+
+// Bytes as a quoted C string on one line: \n, \t, \r, \\, \" and \xHH for
+// other control bytes; a character beyond ASCII is shown as itself when
+// `readable` holds and it is valid UTF-8 (after turning GBK into UTF-8
+// when `from` is gbk), else as \xHH bytes. At most `keep` bytes are shown,
+// then "...".
+std::string quoted(const std::string& bytes, Charset from, bool readable,
+                   std::size_t keep = 200);
+
+// Every number, with the blanks that pad its field, turned into one "#":
+// the layout of output whose numbers vary from run to run.
+std::string any_numbers(const std::string& text);
+
+}  // namespace check
