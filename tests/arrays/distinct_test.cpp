@@ -1,14 +1,13 @@
-// distinct reads nothing and prints the same text on every run.
+// distinct reads nothing and prints the same text on every run. The case is
+// in its case list.
 #include <gtest/gtest.h>
 
-#include "runner.hpp"
+#include "case_list.hpp"
 
 namespace {
 
 TEST(Distinct, PrintsOneCopyOfEachValueAscendingWithNoFinalLineBreak) {
-  EXPECT_EQ(suite::run(EXE_distinct, "").out,
-            suite::console("This is the new array:\n"
-                           "13 24 35 46 57 68 79 88 99 "));
+  suite::expect_cases(EXE_distinct, "distinct", "output");
 }
 
 }  // namespace

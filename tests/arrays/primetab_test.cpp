@@ -1,16 +1,13 @@
-// primetab reads nothing and prints the same text on every run.
+// primetab reads nothing and prints the same text on every run. The case is
+// in its case list.
 #include <gtest/gtest.h>
 
-#include "runner.hpp"
+#include "case_list.hpp"
 
 namespace {
 
 TEST(Primetab, PrintsTheTwentyFivePrimesBelowOneHundredTenToALine) {
-  EXPECT_EQ(suite::run(EXE_primetab, "").out,
-            suite::console("2    3    5    7    11   13   17   19   23   29   \n"
-                           "31   37   41   43   47   53   59   61   67   71   \n"
-                           "73   79   83   89   97   \n"
-                           "are primes\n"));
+  suite::expect_cases(EXE_primetab, "primetab", "output");
 }
 
 }  // namespace

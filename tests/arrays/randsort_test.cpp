@@ -1,5 +1,7 @@
 // randsort: the sorting and printing functions on fixed arrays, and whole
-// runs checked by their layout, since the numbers come from the time.
+// runs. The runs' cases are in its case list, those that print numbers
+// compared by their layout since the numbers come from the time; the range
+// and order of the numbers, and the generator's draws, are checked here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +14,9 @@
 #include <vector>
 
 #include "c_rand.hpp"
+#include "case_list.hpp"
 #include "memory_cap.hpp"
 #include "numbers.hpp"
-#include "number_words.hpp"
 #include "runner.hpp"
 
 namespace {
@@ -101,16 +103,7 @@ TEST(Randsort, FillSetsExactlyTheCountOfValuesInRange) {
 // A count that is no decimal 32-bit integer, or none at all, gets one message
 // after the prompt and nothing else is done.
 TEST(Randsort, RefusesACountThatIsNoWholeNumberWithOneMessage) {
-  const std::string message[] = {
-      "Invalid input: the count must be a whole number.\n",
-      "Invalid input: the count must be from -2147483648 to 2147483647.\n",
-      "Input ended before the count was read.\n",
-  };
-  for (const suite::RefusedNumber& c : suite::refused_numbers()) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(suite::run(EXE_randsort, c.input).out,
-              suite::console(prompt + message[static_cast<int>(c.why)]));
-  }
+  suite::expect_cases(EXE_randsort, "randsort", "refusal");
 }
 
 // Reads a list of n values in the program's layout from out at pos, checks
@@ -139,19 +132,27 @@ std::vector<int> take_list(const std::string& out, std::size_t& pos, int n) {
   return values;
 }
 
-TEST(Randsort, CountsBelowOneGiveEmptyListsAndShowTheCountAsTyped) {
-  for (const std::string count : {"0", "-3", "-2147483648"}) {
-    SCOPED_TRACE(count);
-    EXPECT_EQ(suite::run(EXE_randsort, count + "\n").out,
-              suite::console(prompt + "The " + count + " numbers are:\n\n" + sorted_heading +
-                             "\n"));
+// Runs each case of `group` as the case list says, which compares the
+// layout, then hands the count typed and the output to `more` for what the
+// layout cannot show.
+void for_each_run(const std::string& group,
+                  const std::function<void(int, const std::string&)>& more) {
+  for (const check::Case& c : suite::cases("randsort", group)) {
+    SCOPED_TRACE("randsort.cases line " + std::to_string(c.line) + ": " + c.title);
+    suite::Scratch dir;
+    suite::prepare(c, dir);
+    more(std::stoi(c.input), suite::expect_case(EXE_randsort, c, dir).out);
   }
 }
 
+TEST(Randsort, CountsBelowOneGiveEmptyListsAndShowTheCountAsTyped) {
+  suite::expect_cases(EXE_randsort, "randsort", "below one");
+}
+
+// The numbers are in range, the layout is the printing function's byte for
+// byte, and the second list is the first one sorted largest first.
 TEST(Randsort, PrintsTheNumbersThenTheSameNumbersLargestFirst) {
-  for (int n : {1, 10, 25, 100}) {
-    SCOPED_TRACE("count " + std::to_string(n));
-    const std::string out = suite::run(EXE_randsort, std::to_string(n) + "\n").out;
+  for_each_run("sorted", [](int n, const std::string& out) {
     const std::string start =
         suite::console(prompt + "The " + std::to_string(n) + " numbers are:\n");
     ASSERT_EQ(out.substr(0, start.size()), start);
@@ -164,26 +165,28 @@ TEST(Randsort, PrintsTheNumbersThenTheSameNumbersLargestFirst) {
     EXPECT_EQ(pos, out.size());
     std::sort(drawn.begin(), drawn.end(), std::greater<int>());
     EXPECT_EQ(sorted, drawn);
-  }
+  });
 }
 
+// Each list is a line of 50 characters for every ten numbers, then a line of
+// the rest, empty when the count is a multiple of ten.
 TEST(Randsort, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
   const std::string nl = suite::console("\n");
-  const std::string out = suite::run(EXE_randsort, "25\n").out;
-  std::vector<std::string> lines;
-  for (std::size_t from = 0, to; (to = out.find(nl, from)) != std::string::npos;
-       from = to + nl.size())
-    lines.push_back(out.substr(from, to - from));
-  const std::vector<std::size_t> widths = {50, 50, 25};
-  ASSERT_EQ(lines.size(), 9u);
-  for (std::size_t list : {2u, 6u}) {
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[list + k].size(), widths[k]);
-  }
-  const std::string ten = suite::run(EXE_randsort, "10\n").out;
-  const std::string heading_end = "are:" + nl;
-  const std::size_t first = ten.find(heading_end) + heading_end.size();
-  EXPECT_EQ(ten.substr(first + 50, 2 * nl.size()), nl + nl);
-  EXPECT_EQ(ten.substr(ten.size() - 2 * nl.size()), nl + nl);
+  for_each_run("line breaks", [&nl](int n, const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t to; (to = out.find(nl, from)) != std::string::npos; from = to + nl.size())
+      lines.push_back(out.substr(from, to - from));
+    EXPECT_EQ(from, out.size()) << "text after the last line break";
+    std::vector<std::size_t> widths(static_cast<std::size_t>(n / 10), 50);
+    widths.push_back(static_cast<std::size_t>(5 * (n % 10)));
+    // The prompt, the first heading, a list, the second heading, a list.
+    ASSERT_EQ(lines.size(), 3 + 2 * widths.size());
+    for (std::size_t list : {std::size_t{2}, 3 + widths.size()}) {
+      for (std::size_t k = 0; k < widths.size(); ++k)
+        EXPECT_EQ(lines[list + k].size(), widths[k]) << "line " << list + k;
+    }
+  });
 }
 
 // The first list is the generator's draws, each taken modulo 1000, in

@@ -1,5 +1,7 @@
-// tensort: the sort and the printing on fixed arrays, and a whole run
-// checked by its layout, since the numbers come from the time.
+// tensort: the sort and the printing on fixed arrays, and whole runs. The
+// run's case is in its case list, compared by its layout since the numbers
+// come from the time; the range and order of the numbers, and the
+// generator's draws, are checked here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "c_rand.hpp"
+#include "case_list.hpp"
 #include "runner.hpp"
 #include "order.hpp"
 
@@ -60,25 +63,32 @@ TEST(Tensort, PrintsFieldsOfFiveOnOneLine) {
   std::free(buf);
 }
 
+// Each number is in range, in a field of five, and no smaller than the one
+// before it.
 TEST(Tensort, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
   const std::string start = suite::console(heading);
   const std::string nl = suite::console("\n");
-  const std::string out = suite::run(EXE_tensort, "").out;
-  ASSERT_EQ(out.size(), start.size() + 50 + nl.size());
-  EXPECT_EQ(out.substr(0, start.size()), start);
-  EXPECT_EQ(out.substr(out.size() - nl.size()), nl);
-  const std::string line = out.substr(start.size(), 50);
-  unsigned previous = 0;
-  for (std::size_t k = 0; k < 10; ++k) {
-    const std::string field = line.substr(5 * k, 5);
-    SCOPED_TRACE("field [" + field + "]");
-    const std::size_t digits = field.find_first_not_of("0123456789");
-    ASSERT_TRUE(digits >= 1 && digits <= 4);
-    EXPECT_EQ(field.find_first_not_of(' ', digits), std::string::npos);
-    const unsigned value = static_cast<unsigned>(std::stoul(field.substr(0, digits)));
-    EXPECT_LE(value, 9999u);
-    EXPECT_GE(value, previous);
-    previous = value;
+  for (const check::Case& c : suite::cases("tensort", "sorted")) {
+    SCOPED_TRACE("tensort.cases line " + std::to_string(c.line) + ": " + c.title);
+    suite::Scratch dir;
+    suite::prepare(c, dir);
+    const std::string out = suite::expect_case(EXE_tensort, c, dir).out;
+    ASSERT_EQ(out.size(), start.size() + 50 + nl.size());
+    EXPECT_EQ(out.substr(0, start.size()), start);
+    EXPECT_EQ(out.substr(out.size() - nl.size()), nl);
+    const std::string line = out.substr(start.size(), 50);
+    unsigned previous = 0;
+    for (std::size_t k = 0; k < 10; ++k) {
+      const std::string field = line.substr(5 * k, 5);
+      SCOPED_TRACE("field [" + field + "]");
+      const std::size_t digits = field.find_first_not_of("0123456789");
+      ASSERT_TRUE(digits >= 1 && digits <= 4);
+      EXPECT_EQ(field.find_first_not_of(' ', digits), std::string::npos);
+      const unsigned value = static_cast<unsigned>(std::stoul(field.substr(0, digits)));
+      EXPECT_LE(value, 9999u);
+      EXPECT_GE(value, previous);
+      previous = value;
+    }
   }
 }
 
