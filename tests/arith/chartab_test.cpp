@@ -1,23 +1,13 @@
-// chartab: the same table of the printable characters on every run.
+// chartab: the same table of the printable characters on every run. The
+// case, the whole table spelled out, is in its case list.
 #include <gtest/gtest.h>
 
-#include "runner.hpp"
+#include "case_list.hpp"
 
 namespace {
 
 TEST(Chartab, PrintsPrintableCharactersFiveToARowAfterAShortFirstRow) {
-  std::string expected;
-  for (int code = 32; code <= 126; ++code) {
-    if ((code - 31) % 5 == 0) expected += '\n';
-    expected += std::string(9, ' ') + static_cast<char>(code);
-  }
-  const std::string out = suite::run(EXE_chartab, "").out;
-  EXPECT_EQ(out, suite::console(expected));
-  // Spelled out where the rows start and end.
-  const std::string field(9, ' ');
-  EXPECT_TRUE(out.starts_with(
-      suite::console(field + " " + field + "!" + field + "\"" + field + "#\n" + field + "$")));
-  EXPECT_TRUE(out.ends_with(suite::console(field + "}\n" + field + "~")));
+  suite::expect_cases(EXE_chartab, "chartab", "output");
 }
 
 }  // namespace

@@ -1,69 +1,40 @@
 // repsum: Sn = a + aa + aaa + ..., exact for every count, asking again until
-// the digit is valid.
+// the digit is valid. The program's cases are in its case list; the column
+// sums are checked against adding the terms one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "runner.hpp"
+#include "case_list.hpp"
 #include "sum.hpp"
 
 namespace {
 
-const std::string prompt = "please input a number a and a number n\n";
-
 TEST(Repsum, PrintsTheExactSumWithoutLineBreak) {
-  struct Case {
-    const char* input;
-    const char* sum;
-  };
-  const Case cases[] = {
-      {"2 3", "246"},          {"1 5", "12345"},         {"5 1", "5"},
-      {"5 0", "5"},            {"5 -3", "5"},            {"5 -2147483648", "5"},
-      {"0 7", "0"},            {"9 9", "1111111101"},    {"1 10", "1234567900"},
-      {"9 10", "11111111100"}, {"1 11", "12345679011"},  {"7 20", "86419753086419753070"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(suite::run(EXE_repsum, c.input).out, suite::console(prompt + "Sn = " + c.sum));
-  }
+  suite::expect_cases(EXE_repsum, "repsum", "sum");
 }
 
 TEST(Repsum, AsksAgainUntilTheDigitIsValid) {
-  const std::string range = "\n\nplease input a number between 0 and 9\n";
-  const std::string word = "Invalid input: a and n must be whole numbers.\n";
-  const std::string large = "Invalid input: a and n must be from -2147483648 to 2147483647.\n";
-  const std::string ended = "Input ended before a and n were read.\n";
-  struct Case {
-    const char* input;
-    std::string out;
-  };
-  const Case cases[] = {
-      {"10 3\n-1 2\n2 3\n", prompt + range + prompt + range + prompt + "Sn = 246"},
-      // The rest of a line with a refused word is dropped.
-      {"x 4\n2 3", prompt + word + prompt + "Sn = 246"},
-      {"2 3.5 7\n2 3", prompt + word + prompt + "Sn = 246"},
-      {"99999999999 1\n2 3", prompt + large + prompt + "Sn = 246"},
-      {"5 3000000000 1\n2 3", prompt + large + prompt + "Sn = 246"},
-      // A refused word at the end of its line takes no further line with it.
-      {"x\n2 3\n", prompt + word + prompt + "Sn = 246"},
-      {"2 x", prompt + word + prompt + ended},
-      {"1 1000001 2 3", prompt + "n must not be greater than 1000000.\n" + prompt + "Sn = 246"},
-      {"", prompt + ended},
-      {"2", prompt + ended},
-      {"10 3", prompt + range + prompt + ended},
-      {"x", prompt + word + prompt + ended},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(suite::run(EXE_repsum, c.input).out, suite::console(c.out));
-  }
+  suite::expect_cases(EXE_repsum, "repsum", "asking again");
 }
 
+// A million digits: compared here, to tell where they differ rather than
+// print them all.
 TEST(Repsum, LargestCountIsComputedInFull) {
-  const std::string out = suite::run(EXE_repsum, "1 1000000").out;
-  const std::string start = suite::console(prompt) + "Sn = 123456790123456790";
-  ASSERT_EQ(out.size(), start.size() - 18 + 1000000);
-  EXPECT_TRUE(out.starts_with(start));
+  for (const check::Case& c : suite::cases("repsum", "largest count")) {
+    SCOPED_TRACE("repsum.cases line " + std::to_string(c.line) + ": " + c.title);
+    std::string why;
+    if (!suite::applies(c, why)) continue;
+    suite::Scratch dir;
+    suite::prepare(c, dir);
+    const std::string out = suite::run(EXE_repsum, c.input, dir).out;
+    const std::string want = suite::console(c.out);
+    EXPECT_EQ(out.size(), want.size());
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(out.begin(), out.end(), want.begin(), want.end()).first - out.begin());
+    EXPECT_TRUE(out == want) << "they differ from byte " << at << ": \"" << out.substr(at, 20)
+                             << "\" where \"" << want.substr(at, 20) << "\" is expected";
+  }
 }
 
 // Adds the terms one by one as decimal text, the way one would by hand.
