@@ -1,11 +1,13 @@
 // intchain: removing the even values called directly, and the whole run with
-// typed input.
+// typed input, whose cases are in its case list but for running out of
+// memory, which needs a memory cap.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "case_list.hpp"
 #include "chain.hpp"
 #include "memory_cap.hpp"
 #include "runner.hpp"
@@ -46,6 +48,12 @@ TEST(Intchain, RemoveEvenDropsRunsAtStartMiddleAndEndKeepingOddNodes) {
   }
 }
 
+TEST(Intchain, Runs) { suite::expect_cases(EXE_intchain, "intchain", "runs"); }
+
+TEST(Intchain, WordsThatAreNotWholeNumbersAreSkippedByName) {
+  suite::expect_cases(EXE_intchain, "intchain", "skipped words");
+}
+
 const std::string prompt = "Please input some integers and input -9999 to stop:\n";
 
 // The whole console of a run: the lists before and after the removal, and
@@ -54,60 +62,6 @@ std::string output(const std::string& before, const std::string& after,
                    const std::string& messages = "") {
   return suite::console(prompt + messages + "The nodechain is:\n" + before +
                         "The new nodechain is:\n" + after);
-}
-
-TEST(Intchain, Runs) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"empty", "-9999\n", output("", "")},
-      {"no input at all", "", output("", "")},
-      {"input ends without the marker", "1\n2\n3", output("1    2    3    \n", "1    3    \n")},
-      {"twelve values", "1 2 3 4 5 6 7 8 9 10 11 12 -9999",
-       output("1    2    3    4    5    6    7    8    9    10   \n11   12   \n",
-              "1    3    5    7    9    11   \n")},
-      {"exactly ten odd values", "1 3 5 7 9 11 13 15 17 19 -9999 21",
-       output("1    3    5    7    9    11   13   15   17   19   \n",
-              "1    3    5    7    9    11   13   15   17   19   \n")},
-      {"all even", "2\t4\n\n-6 0 -9999", output("2    4    -6   0    \n", "")},
-      {"negatives", "-3 -4 -1 -2 0 -9999", output("-3   -4   -1   -2   0    \n", "-3   -1   \n")},
-      {"wide values", "5 12345 -1234 123456 -2147483647 2147483647 -9999",
-       output("5    12345-1234123456-21474836472147483647\n",
-              "5    12345-21474836472147483647\n")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(suite::run(EXE_intchain, c.input).out, c.expected);
-  }
-}
-
-TEST(Intchain, WordsThatAreNotWholeNumbersAreSkippedByName) {
-  const std::string range = "outside the range -2147483648 to 2147483647.\n";
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"words, signs, decimals and numbers outside 32 bits",
-       "7 seven 12345678901234567890 2147483648 -2147483649 3.5 +9 0x10 -9999",
-       output("7    9    \n", "7    9    \n",
-              "Skipped \"seven\": not a whole number.\n"
-              "Skipped \"12345678901234567890\": " + range +
-              "Skipped \"2147483648\": " + range +
-              "Skipped \"-2147483649\": " + range +
-              "Skipped \"3.5\": not a whole number.\n"
-              "Skipped \"0x10\": not a whole number.\n")},
-      {"a longer word is named by its first 64 bytes", "+" + std::string(99, '1') + " 1",
-       output("1    \n", "1    \n", "Skipped \"+" + std::string(63, '1') + "...\": " + range)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(suite::run(EXE_intchain, c.input).out, c.expected);
-  }
 }
 
 TEST(Intchain, RunningOutOfMemoryEndsWithAMessage) {

@@ -1,11 +1,13 @@
 // nodechain: the search, deletion and insertion called directly, and the
-// whole dialogue with typed input.
+// whole dialogue with typed input, whose cases are in its case list but for
+// running out of memory, which needs a memory cap.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "case_list.hpp"
 #include "chain.hpp"
 #include "memory_cap.hpp"
 #include "runner.hpp"
@@ -86,109 +88,20 @@ TEST(Nodechain, DeleteAndInsertWorkOnTheFirstMatchOnly) {
 // ---------------------------------------------------------------------------
 // The whole dialogue.
 
-const std::string make_heading = "生成链表：\n";
-const std::string show_heading = "显示链表：\n";
-const std::string delete_prompt = "请输入你要删除的分数：\n";
-const std::string insert_prompt = "请输入你要插入在哪一个分数的前面和要插入的分数：\n";
-const std::string not_found = "没有找到这个名字。\n";
-const std::string ended = "输入在读到分数之前结束。\n";
-const std::string range = "超出-2147483648到2147483647的范围，";
-
-// A complete run: what follows the heading, the deletion and the insertion.
-std::string dialogue(const std::string& made, const std::string& deleted,
-                     const std::string& inserted) {
-  return make_heading + show_heading + made + delete_prompt + deleted + insert_prompt + inserted;
-}
-
-TEST(Nodechain, Dialogues) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;  // the console, with "\n" for each line break
-  };
-  const Case cases[] = {
-      {"delete and insert", "90 80 70 -9999\n80\n70 95\n",
-       dialogue("90   80   70   \n", "90   70   \n", "90   95   70   \n")},
-      {"empty chain", "-9999\n5\n1 2\n", dialogue("", not_found, not_found)},
-      {"first of equal scores", "60\n70\n60\n-9999 60 70 85",
-       dialogue("60   70   60   \n", "70   60   \n", "85   70   60   \n")},
-      {"failed deletion, then insertion at the front", "60 70 60 -9999 1 60 85",
-       dialogue("60   70   60   \n", not_found, "85   60   70   60   \n")},
-      {"only score deleted", "7 -9999 7 7 1", dialogue("7    \n", "", not_found)},
-      {"ten to a line", "1 2 3 4 5 6 7 8 9 10 11 -9999 11 5 0",
-       dialogue("1    2    3    4    5    6    7    8    9    10   \n11   \n",
-                "1    2    3    4    5    6    7    8    9    10   \n",
-                "1    2    3    4    0    5    6    7    8    9    \n10   \n")},
-      {"wide values; -9999 never stored but insertable",
-       "5 12345 -1234 123456 -2147483648 -9999\n-9999\n5 -9999\n",
-       dialogue("5    12345-1234123456-2147483648\n", not_found,
-                "-99995    12345-1234123456-2147483648\n")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(suite::run(EXE_nodechain, c.input).out, suite::console(c.expected));
-  }
-}
+TEST(Nodechain, Dialogues) { suite::expect_cases(EXE_nodechain, "nodechain", "dialogue"); }
 
 TEST(Nodechain, InputEndingEarly) {
-  const std::string opening = make_heading + show_heading;
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;  // the console, with "\n" for each line break
-  };
-  const Case cases[] = {
-      {"no input at all", "", opening + delete_prompt + ended},
-      {"end while the chain is read", "1 2 3", opening + "1    2    3    \n" + delete_prompt + ended},
-      {"end before the insertion", "1 -9999 1",
-       opening + "1    \n" + delete_prompt + "" + insert_prompt + ended},
-      {"end before the new score", "1 -9999 5 1",
-       opening + "1    \n" + delete_prompt + not_found + insert_prompt + ended},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(suite::run(EXE_nodechain, c.input).out, suite::console(c.expected));
-  }
+  suite::expect_cases(EXE_nodechain, "nodechain", "end of input");
 }
 
 TEST(Nodechain, WordsThatAreNotScoresAreNamed) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;  // the console, with "\n" for each line break
-  };
-  const Case cases[] = {
-      {"skipped while the chain is read",
-       "1 abc +5 99999999999999999999 -2147483649 2147483648 2147483647 12abc + - -9999 x 1 y",
-       make_heading +
-           "“abc”不是整数，已跳过。\n"
-           "“99999999999999999999”" + range + "已跳过。\n"
-           "“-2147483649”" + range + "已跳过。\n"
-           "“2147483648”" + range + "已跳过。\n"
-           "“12abc”不是整数，已跳过。\n"
-           "“+”不是整数，已跳过。\n"
-           "“-”不是整数，已跳过。\n" +
-           show_heading + "1    5    2147483647\n" + delete_prompt +
-           "“x”不是整数，没有删除任何分数。\n" + "1    5    2147483647\n" + insert_prompt +
-           "“y”不是整数，没有插入任何分数。\n" + "1    5    2147483647\n"},
-      {"a 20-digit score to delete", "1 -9999 12345678901234567890 1 2",
-       dialogue("1    \n", "“12345678901234567890”" + range + "没有删除任何分数。\n1    \n",
-                "2    1    \n")},
-      {"a bad word after a failed deletion shows the chain", "1 -9999 5 zz",
-       dialogue("1    \n", not_found, "“zz”不是整数，没有插入任何分数。\n1    \n")},
-      {"a bad new score", "1 -9999 1 1 -",
-       dialogue("1    \n", "", "“-”不是整数，没有插入任何分数。\n")},
-      {"long words are named by their first 64 bytes, whole characters only",
-       std::string(63, 'a') + "分数 " + std::string(100, '9') + " 3 -9999 3 7",
-       make_heading + "“" + std::string(63, 'a') + "...”不是整数，已跳过。\n“" +
-           std::string(64, '9') + "...”" + range + "已跳过。\n" + show_heading + "3    \n" +
-           delete_prompt + "" + insert_prompt + ended},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(suite::run(EXE_nodechain, c.input).out, suite::console(c.expected));
-  }
+  suite::expect_cases(EXE_nodechain, "nodechain", "bad words");
 }
+
+const std::string make_heading = "生成链表：\n";
+const std::string show_heading = "显示链表：\n";
+const std::string delete_prompt = "请输入你要删除的分数：\n";
+const std::string ended = "输入在读到分数之前结束。\n";
 
 TEST(Nodechain, RunningOutOfMemoryEndsWithAMessage) {
   SKIP_UNDER_ADDRESS_SANITIZER("no address-space cap under AddressSanitizer");
