@@ -85,14 +85,23 @@ Result expect_case(const std::string& exe, const check::Case& c, const Scratch& 
 }
 
 void expect_cases(const std::string& exe, const std::string& program, const std::string& group) {
+  std::size_t ran = 0;
+  std::string skipped;
   for (const check::Case& c : cases(program, group)) {
     SCOPED_TRACE(program + ".cases line " + std::to_string(c.line) + ": " + c.title);
     std::string why;
-    if (!applies(c, why)) continue;
+    if (!applies(c, why)) {
+      skipped += "\n" + c.title + ": " + why;
+      continue;
+    }
     Scratch dir;
     prepare(c, dir);
     expect_case(exe, c, dir);
+    ++ran;
   }
+  // A group that holds for none of the programs under test is skipped, and
+  // says why.
+  if (ran == 0 && !skipped.empty()) GTEST_SKIP() << "not for these programs:" << skipped;
 }
 
 }  // namespace suite

@@ -1,0 +1,125 @@
+#include "compare.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+namespace check {
+
+namespace {
+
+// The length of the character at `s[i]` in the charset: a GBK pair, a
+// UTF-8 sequence, or one byte.
+std::size_t char_length(const std::string& s, std::size_t i, Charset charset) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  if (charset == Charset::gbk) {
+    if (c >= 0x81 && c <= 0xfe && i + 1 < s.size()) {
+      const auto t = static_cast<unsigned char>(s[i + 1]);
+      if (t >= 0x40 && t <= 0xfe && t != 0x7f) return 2;
+    }
+    return 1;
+  }
+  std::size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+  if (i + n > s.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 1;
+  return n;
+}
+
+std::string line_at(const std::string& s, std::size_t start) {
+  const std::size_t end = s.find('\n', start);
+  return s.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> first_difference(const std::string& expected, const std::string& got,
+                                          const Shown& how) {
+  if (expected == got) return {};
+  // The first differing byte, moved back to the start of its character.
+  std::size_t at = 0;
+  std::size_t line_start = 0, line = 1, column = 1;
+  for (std::size_t i = 0; i < expected.size();) {
+    const std::size_t n = char_length(expected, i, how.charset);
+    if (expected.compare(i, n, got, i < got.size() ? i : got.size(), n) != 0) break;
+    i += n;
+    at = i;
+    if (expected[i - 1] == '\n') {
+      ++line;
+      line_start = i;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  const auto show = [&](const std::string& bytes) { return quoted(bytes, how.charset, how.readable); };
+  const auto character = [&](const std::string& s) {
+    if (at >= s.size()) return std::string("the end of the output");
+    return show(s.substr(at, char_length(s, at, how.charset)));
+  };
+  std::vector<std::string> lines;
+  lines.push_back("standard output differs at line " + std::to_string(line) + ", column " +
+                  std::to_string(column) + ": expected " + character(expected) + ", got " +
+                  character(got));
+  lines.push_back("  expected line: " + (line_start < expected.size() ? show(line_at(expected, line_start))
+                                                                       : std::string("(none)")));
+  lines.push_back("  got line:      " + (line_start < got.size() ? show(line_at(got, line_start))
+                                                                  : std::string("(none)")));
+  return lines;
+}
+
+std::string number_layout(const std::string& text) {
+  std::string r;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t j = i + (text[i] == '-' ? 1 : 0);
+    if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+      const bool padded = j < text.size() && text[j] == ' ';
+      while (j < text.size() && text[j] == ' ') ++j;
+      r += padded ? "#" + std::to_string(j - i) : "#";
+      i = j;
+    } else {
+      r += text[i++];
+    }
+  }
+  return r;
+}
+
+std::string order_problem(const std::string& out, bool descending) {
+  // Blocks of consecutive lines made of numbers and blanks only.
+  std::vector<std::vector<long long>> blocks;
+  std::istringstream in(out);
+  std::string line;
+  bool in_block = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool numeric = !line.empty() &&
+                         line.find_first_not_of("0123456789- ") == std::string::npos &&
+                         line.find_first_of("0123456789") != std::string::npos;
+    if (!numeric) {
+      in_block = false;
+      continue;
+    }
+    if (!in_block) blocks.emplace_back();
+    in_block = true;
+    std::istringstream words(line);
+    long long v = 0;
+    while (words >> v) blocks.back().push_back(v);
+  }
+  if (blocks.empty()) return "";
+  const std::vector<long long>& sorted = blocks.back();
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    if (descending ? sorted[i - 1] < sorted[i] : sorted[i - 1] > sorted[i])
+      return "the sorted numbers are not in order: " + std::to_string(sorted[i - 1]) + " before " +
+             std::to_string(sorted[i]) + (descending ? " (largest first)" : " (smallest first)");
+  }
+  if (blocks.size() >= 2) {
+    std::vector<long long> a = blocks[blocks.size() - 2], b = sorted;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b) return "the sorted numbers are not the numbers drawn";
+  }
+  return "";
+}
+
+}  // namespace check

@@ -57,7 +57,10 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
       why = errno;
     } else {
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-      execvp(args[0], args.data());
+      // A path runs as it is (a file of the wrong format fails, and is
+      // never handed to a shell); a name is looked up in PATH.
+      if (std::strchr(args[0], '/') != nullptr) execv(args[0], args.data());
+      else execvp(args[0], args.data());
       why = errno;
     }
     // The parent learns why through the pipe that exec would have closed.
