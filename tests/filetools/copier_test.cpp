@@ -1,11 +1,16 @@
 // copier: the source copied into the copy followed by one "#", and shown on
-// the console followed by one line break.
+// the console followed by one line break. The whole runs are the cases of
+// its case list; the runs here need what a case list does not hold: every
+// byte value, a hard link, Windows' other spellings of a name, and a console
+// that cannot be written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "case_list.hpp"
 #include "files.hpp"
 #include "runner.hpp"
 
@@ -14,122 +19,73 @@ namespace {
 using suite::all_bytes;
 using suite::listing;
 
-const std::string ask_original = "Please input the original filename:";
-const std::string ask_copied = "Please input the copied filename:";
-const std::string asked = ask_original + ask_copied;
+const std::string asked = "Please input the original filename:Please input the copied filename:";
+
+// The names a case's directory holds after its run: those the case puts
+// there and those of the files it expects.
+std::vector<std::string> names_of(const check::Case& c) {
+  std::set<std::string> names;
+  for (const auto& file : c.files) names.insert(file.first);
+  for (const std::string& name : c.dirs) names.insert(name);
+  for (const auto& link : c.links) names.insert(link.first);
+  for (const check::After& a : c.after)
+    if (!a.absent) names.insert(a.name);
+  return {names.begin(), names.end()};
+}
 
 TEST(Copier, CopiesEveryByteAndAddsAHash) {
-  struct Case {
-    std::string name, source;
-  };
-  const Case cases[] = {
-      {"empty", ""},
-      {"ends with a line break", "line one\nline two\n"},
-      {"no line break at the end", "no line break at the end"},
-      {"a line break alone", "\n"},
-      {"every byte", all_bytes()},
-      {"0xFF and NUL", std::string("\xff\xff\0\xff tail", 9)},
-      {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\nd\r\ne\x1a\r\n\x1a"},
-      {"many blocks of 0xFF", std::string(600000, '\xff') + "end"},
-      {"exactly two blocks of 256 KiB", std::string(2 * 262144, 'b')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    suite::Scratch dir;
-    dir.write("src", c.source);
-    const auto r = suite::run(EXE_copier, "src cp\n", dir);
-    EXPECT_EQ(r.out, suite::console(asked + c.source + "\n"));
-    EXPECT_EQ(dir.read("cp"), c.source + "#");
-    EXPECT_EQ(dir.read("src"), c.source);
-  }
+  suite::expect_cases(EXE_copier, "copier", "copy");
+  // Every byte value, twice over.
+  const std::string source = all_bytes();
+  suite::Scratch dir;
+  dir.write("src", source);
+  const auto r = suite::run(EXE_copier, "src cp\n", dir);
+  EXPECT_EQ(r.out, suite::console(asked + source + "\n"));
+  EXPECT_EQ(dir.read("cp"), source + "#");
+  EXPECT_EQ(dir.read("src"), source);
 }
 
 TEST(Copier, ReplacesAnExistingCopyAndTakesNamesAsWords) {
-  suite::Scratch dir;
-  dir.write("a.txt", "short\n");
-  dir.write("b.txt", std::string(5000, 'o'));
-  const auto r = suite::run(EXE_copier, "\n  a.txt\t\n\n b.txt  trailing words", dir);
-  EXPECT_EQ(r.out, suite::console(asked + "short\n\n"));
-  EXPECT_EQ(dir.read("b.txt"), "short\n#");
-  // Nine characters fill a name row exactly.
-  dir.write("123456789", "nine");
-  suite::run(EXE_copier, "123456789 987654321", dir);
-  EXPECT_EQ(dir.read("987654321"), "nine#");
+  suite::expect_cases(EXE_copier, "copier", "names");
 }
 
 TEST(Copier, RefusesACopyThatIsTheSourceItself) {
+  suite::expect_cases(EXE_copier, "copier", "same file");
+  // A hard link to the source, and the same refusal through a path to the
+  // source.
   suite::Scratch dir;
   dir.write("src", "precious\n");
   std::filesystem::create_symlink("src", dir / "soft");
   std::filesystem::create_hard_link(dir / "src", dir / "hard");
   std::filesystem::create_directory(dir / "d");
-  std::vector<std::string> copies = {"src", "soft", "hard", "./src", "d/../src"};
+  std::vector<std::string> inputs = {"src hard", "soft hard"};
 #if defined(SUITE_WINDOWS_PROGRAMS)
   // Other spellings of the same path on Windows.
-  copies.insert(copies.end(), {"SRC", ".\\src", "D\\..\\Src"});
+  inputs.insert(inputs.end(), {"src SRC", "src .\\src", "src D\\..\\Src"});
 #endif
-  for (const std::string& copy : copies) {
-    SCOPED_TRACE(copy);
-    EXPECT_EQ(suite::run(EXE_copier, "src " + copy, dir).out,
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(suite::run(EXE_copier, input, dir).out,
               suite::console(asked + "Sorry!The copied file is the same file as the original.\n"));
     EXPECT_EQ(dir.read("src"), "precious\n");
   }
-  // The same refusal through a path to the source.
-  EXPECT_EQ(suite::run(EXE_copier, "soft hard", dir).out,
-            suite::console(asked + "Sorry!The copied file is the same file as the original.\n"));
-  EXPECT_EQ(dir.read("src"), "precious\n");
 }
 
 TEST(Copier, BadInputGetsOneMessageAndLosesNothing) {
-  const std::string missing = "Sorry!The file didn't exist.\n";
-  const std::string original_too_long =
-      "The original filename is too long: at most 9 characters are allowed.\n";
-  const std::string copied_too_long =
-      "The copied filename is too long: at most 9 characters are allowed.\n";
-  const std::string original_ended = "Input ended before the original filename was read.\n";
-  const std::string copied_ended = "Input ended before the copied filename was read.\n";
-  struct Case {
-    std::string input, out;
-  };
-  const Case cases[] = {
-      {"none cp", asked + missing},
-      {"dir cp", asked + missing},
-      {"src dir", asked + missing},
-      {"src no/cp", asked + missing},
-#if !defined(SUITE_WINDOWS_PROGRAMS)
-      // /dev/full, which takes no byte, is a Linux device.
-      {"src full", asked + "text\n" + "Sorry!The copied file could not be written.\n"},
-#endif
-      {"0123456789 cp", ask_original + original_too_long},
-      {"src 0123456789", asked + copied_too_long},
-      {"src keep012345", asked + copied_too_long},
-      {std::string("sr\0c cp", 7), ask_original + "Sorry!A file name must not contain a NUL character.\n"},
-      {"", ask_original + original_ended},
-      {" \n\t", ask_original + original_ended},
-      {"src", asked + copied_ended},
-      {"src \n ", asked + copied_ended},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
+  // The directory holds nothing more after the run than before.
+  for (const check::Case& c : suite::cases("copier", "bad input")) {
+    SCOPED_TRACE("copier.cases line " + std::to_string(c.line) + ": " + c.title);
+    std::string why;
+    if (!suite::applies(c, why)) continue;
     suite::Scratch dir;
-    dir.write("src", "text");
-    dir.write("keep01234", "kept");
-    std::filesystem::create_directory(dir / "dir");
-    std::filesystem::create_symlink("/dev/full", dir / "full");
-    EXPECT_EQ(suite::run(EXE_copier, c.input, dir).out, suite::console(c.out));
-    EXPECT_EQ(listing(dir), (std::vector<std::string>{"dir", "full", "keep01234", "src"}));
-    EXPECT_EQ(dir.read("src"), "text");
-    EXPECT_EQ(dir.read("keep01234"), "kept");
+    suite::prepare(c, dir);
+    suite::expect_case(EXE_copier, c, dir);
+    EXPECT_EQ(listing(dir), names_of(c));
   }
 }
 
 TEST(Copier, AnOriginalThatOpensButCannotBeReadIsReported) {
-  // /proc/self/mem opens, but reading it from its start fails.
-  suite::Scratch dir;
-  std::filesystem::create_symlink("/proc/self/mem", dir / "mem");
-  EXPECT_EQ(suite::run(EXE_copier, "mem cp", dir).out,
-            suite::console(asked + "\n" + "Sorry!The original file could not be read.\n"));
-  EXPECT_EQ(dir.read("cp"), "#");
+  suite::expect_cases(EXE_copier, "copier", "unreadable");
 }
 
 TEST(Copier, AConsoleThatCannotBeWrittenStillLeavesAWholeCopy) {
