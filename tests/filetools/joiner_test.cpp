@@ -1,11 +1,16 @@
 // joiner: the first file, then the second, written into the new file and
-// shown on the console, with nothing added.
+// shown on the console, with nothing added. The whole runs are the cases of
+// its case list; the runs here need what a case list does not hold: every
+// byte value, a hard link, Windows' other spellings of a name, and a console
+// that cannot be written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "case_list.hpp"
 #include "files.hpp"
 #include "runner.hpp"
 
@@ -14,49 +19,42 @@ namespace {
 using suite::all_bytes;
 using suite::listing;
 
-const std::string ask1 = "Please input the file1's name:";
-const std::string ask2 = "Please input the file2's name:";
-const std::string ask_new = "Please input the new file's name:";
-const std::string asked = ask1 + ask2 + ask_new;
+const std::string asked =
+    "Please input the file1's name:Please input the file2's name:Please input the new file's name:";
+
+// The names a case's directory holds after its run: those the case puts
+// there and those of the files it expects.
+std::vector<std::string> names_of(const check::Case& c) {
+  std::set<std::string> names;
+  for (const auto& file : c.files) names.insert(file.first);
+  for (const std::string& name : c.dirs) names.insert(name);
+  for (const auto& link : c.links) names.insert(link.first);
+  for (const check::After& a : c.after)
+    if (!a.absent) names.insert(a.name);
+  return {names.begin(), names.end()};
+}
 
 TEST(Joiner, JoinsBothFilesByteForByteWithNothingAdded) {
-  struct Case {
-    std::string name, first, second;
-  };
-  const Case cases[] = {
-      {"both empty", "", ""},
-      {"two lines", "one\n", "two\n"},
-      {"no line break between", "no break", "runs on\n"},
-      {"first empty", "", "only second"},
-      {"second empty", "only first\n", ""},
-      {"every byte", all_bytes(), std::string("\xff\0\xff", 3) + all_bytes()},
-      {"0x1A, lone CR, lone LF, CR LF", "a\x1a" "b\rc\n", "\r\nd\r\x1a\r\n"},
-      {"many blocks", std::string(600000, '\xff'), std::string(70000, '\0')},
-      {"each exactly a block of 256 KiB", std::string(262144, '1'), std::string(262144, '2')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    suite::Scratch dir;
-    dir.write("a", c.first);
-    dir.write("b", c.second);
-    const auto r = suite::run(EXE_joiner, "a b new\n", dir);
-    EXPECT_EQ(r.out, suite::console(asked + c.first + c.second));
-    EXPECT_EQ(dir.read("new"), c.first + c.second);
-    EXPECT_EQ(dir.read("a"), c.first);
-    EXPECT_EQ(dir.read("b"), c.second);
-  }
+  suite::expect_cases(EXE_joiner, "joiner", "join");
+  // Every byte value, twice over, in each file.
+  const std::string first = all_bytes(), second = std::string("\xff\0\xff", 3) + all_bytes();
+  suite::Scratch dir;
+  dir.write("a", first);
+  dir.write("b", second);
+  const auto r = suite::run(EXE_joiner, "a b new\n", dir);
+  EXPECT_EQ(r.out, suite::console(asked + first + second));
+  EXPECT_EQ(dir.read("new"), first + second);
+  EXPECT_EQ(dir.read("a"), first);
+  EXPECT_EQ(dir.read("b"), second);
 }
 
 TEST(Joiner, SameInputTwiceAndAnExistingNewFileReplaced) {
-  suite::Scratch dir;
-  dir.write("a", "twice\n");
-  dir.write("old", std::string(9000, 'x'));
-  const auto r = suite::run(EXE_joiner, "  a\n\ta\n  old", dir);
-  EXPECT_EQ(r.out, suite::console(asked + "twice\ntwice\n"));
-  EXPECT_EQ(dir.read("old"), "twice\ntwice\n");
+  suite::expect_cases(EXE_joiner, "joiner", "names");
 }
 
 TEST(Joiner, RefusesANewFileThatIsAnInput) {
+  suite::expect_cases(EXE_joiner, "joiner", "same file");
+  // A hard link to file2.
   suite::Scratch dir;
   dir.write("a", "first\n");
   dir.write("b", "second\n");
@@ -66,9 +64,6 @@ TEST(Joiner, RefusesANewFileThatIsAnInput) {
     std::string input, out;
   };
   const Case cases[] = {
-      {"a b a", asked + "Sorry!The new file is the same file as file1.\n"},
-      {"a b b", asked + "Sorry!The new file is the same file as file2.\n"},
-      {"a b soft", asked + "Sorry!The new file is the same file as file1.\n"},
       {"a b hard", asked + "Sorry!The new file is the same file as file2.\n"},
       {"soft hard ./b", asked + "Sorry!The new file is the same file as file2.\n"},
 #if defined(SUITE_WINDOWS_PROGRAMS)
@@ -86,67 +81,20 @@ TEST(Joiner, RefusesANewFileThatIsAnInput) {
 }
 
 TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
-  const std::string missing = "Sorry!The file cannot be found.\n";
-  const std::string too_long = " is too long: at most 9 characters are allowed.\n";
-  const std::string ended = "Input ended before the ";
-  struct Case {
-    std::string input, out;
-  };
-  const Case cases[] = {
-      // Each input is opened before the next name is asked for.
-      {"none b new", ask1 + missing},
-      {"a none new", ask1 + ask2 + missing},
-      {"dir b new", ask1 + missing},
-      {"a dir new", ask1 + ask2 + missing},
-      {"a b dir", asked + missing},
-      {"a b no/new", asked + missing},
-#if !defined(SUITE_WINDOWS_PROGRAMS)
-      // /dev/full, which takes no byte, is a Linux device.
-      {"a b full", asked + "AB" + "Sorry!The new file could not be written.\n"},
-#endif
-      {"0123456789 b new", ask1 + "The name of file1" + too_long},
-      {"a 0123456789 new", ask1 + ask2 + "The name of file2" + too_long},
-      {"a b keep01234x", asked + "The new file's name" + too_long},
-      {std::string("a b n\0w", 7), asked + "Sorry!A file name must not contain a NUL character.\n"},
-      {"", ask1 + ended + "name of file1 was read.\n"},
-      {"a", ask1 + ask2 + ended + "name of file2 was read.\n"},
-      {"a b\n", asked + ended + "new file's name was read.\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
+  // The directory holds nothing more after the run than before.
+  for (const check::Case& c : suite::cases("joiner", "bad input")) {
+    SCOPED_TRACE("joiner.cases line " + std::to_string(c.line) + ": " + c.title);
+    std::string why;
+    if (!suite::applies(c, why)) continue;
     suite::Scratch dir;
-    dir.write("a", "A");
-    dir.write("b", "B");
-    dir.write("keep01234", "kept");
-    std::filesystem::create_directory(dir / "dir");
-    std::filesystem::create_symlink("/dev/full", dir / "full");
-    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, suite::console(c.out));
-    EXPECT_EQ(listing(dir), (std::vector<std::string>{"a", "b", "dir", "full", "keep01234"}));
-    EXPECT_EQ(dir.read("a"), "A");
-    EXPECT_EQ(dir.read("b"), "B");
-    EXPECT_EQ(dir.read("keep01234"), "kept");
+    suite::prepare(c, dir);
+    suite::expect_case(EXE_joiner, c, dir);
+    EXPECT_EQ(listing(dir), names_of(c));
   }
 }
 
 TEST(Joiner, AnInputThatOpensButCannotBeReadIsReported) {
-  // /proc/self/mem opens, but reading it from its start fails; the join goes
-  // on with the other file.
-  struct Case {
-    std::string input, out, joined;
-  };
-  const Case cases[] = {
-      {"mem b new", asked + "B" + "Sorry!File1 could not be read.\n", "B"},
-      {"a mem new", asked + "A" + "Sorry!File2 could not be read.\n", "A"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    suite::Scratch dir;
-    dir.write("a", "A");
-    dir.write("b", "B");
-    std::filesystem::create_symlink("/proc/self/mem", dir / "mem");
-    EXPECT_EQ(suite::run(EXE_joiner, c.input, dir).out, suite::console(c.out));
-    EXPECT_EQ(dir.read("new"), c.joined);
-  }
+  suite::expect_cases(EXE_joiner, "joiner", "unreadable");
 }
 
 TEST(Joiner, AConsoleThatCannotBeWrittenStillLeavesAWholeNewFile) {
