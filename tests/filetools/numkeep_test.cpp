@@ -1,13 +1,18 @@
 // numkeep: typed integers saved to "<name>.txt" five to a line in fields of
-// ten, read back and shown in the same layout. The file is written in text
-// mode, so it is compared as console text is.
+// ten, read back and shown in the same layout. The whole runs are the cases
+// of its case list, each of which must leave just the files it names; the
+// file is written in text mode, so it is compared as console text is. The
+// runs on a device that never ends are held to a time limit. Kept here: a
+// name with a leading blank, a Chinese name under node, and reading a file
+// back called directly, on files the program did not write.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "case_list.hpp"
 #include "files.hpp"
 #include "numbers.hpp"
 #include "runner.hpp"
@@ -16,10 +21,6 @@ namespace {
 
 using suite::console;
 using suite::listing;
-
-const std::string ask_numbers = "请输入100个整数，输入-9999即停止.\n";
-const std::string ask_name = "请输入需要保存的文本文件名:\n";
-const std::string asked = ask_numbers + ask_name;
 
 // One value right-aligned in its field of ten.
 std::string field(int value) {
@@ -38,76 +39,48 @@ std::string counted(int count) {
   return text;
 }
 
-std::string typed(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
-  return text;
+// The names a case's directory holds after its run: those the case puts
+// there and those of the files it expects.
+std::vector<std::string> names_of(const check::Case& c) {
+  std::set<std::string> names;
+  for (const auto& file : c.files) names.insert(file.first);
+  for (const std::string& name : c.dirs) names.insert(name);
+  for (const auto& link : c.links) names.insert(link.first);
+  for (const check::After& a : c.after)
+    if (!a.absent) names.insert(a.name);
+  return {names.begin(), names.end()};
 }
 
-TEST(Numkeep, SavesAndShowsFiveToALine) {
-  struct Case {
-    int count;
-    std::string file;
-  };
-  const Case cases[] = {
-      // -9999 first: an empty file, and nothing shown after the name prompt.
-      {0, ""},
-      {1, "         1\n"},
-      {5, "         1         2         3         4         5\n"},
-      {7, "         1         2         3         4         5\n         6         7\n"},
-      {10, counted(10)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.count);
+// Every case of `group`, each in a scratch directory of its own, which the
+// run must leave holding just the files the case names.
+void expect_cases_leaving_their_files(const std::string& group) {
+  for (const check::Case& c : suite::cases("numkeep", group)) {
+    SCOPED_TRACE("numkeep.cases line " + std::to_string(c.line) + ": " + c.title);
+    std::string why;
+    if (!suite::applies(c, why)) continue;
     suite::Scratch dir;
-    const auto r = suite::run(EXE_numkeep, typed(c.count) + "-9999\nlist\n", dir);
-    EXPECT_EQ(listing(dir), std::vector<std::string>{"list.txt"});
-    EXPECT_EQ(dir.read("list.txt"), console(c.file));
-    EXPECT_EQ(r.out, console(asked + c.file));
+    suite::prepare(c, dir);
+    suite::expect_case(EXE_numkeep, c, dir);
+    EXPECT_EQ(listing(dir), names_of(c));
   }
-  EXPECT_EQ(counted(10).size(), 102u);
 }
+
+TEST(Numkeep, SavesAndShowsFiveToALine) { expect_cases_leaving_their_files("five to a line"); }
 
 TEST(Numkeep, StopsAfterTheHundredthValueAndTakesTheRestOfItsLineAsTheName) {
-  struct Case {
-    std::string name, input, file;
-  };
-  std::string on_its_own_line = typed(100);
-  on_its_own_line.back() = '\n';
-  const Case cases[] = {
-      // The character after the 100th value is dropped; the rest of the
-      // line is the name, "-9999" here.
-      {"-9999 after the hundredth", typed(100) + "-9999\n", "-9999.txt"},
-      // Without anything after it on its line, the next line is the name.
-      {"hundredth ends its line", on_its_own_line + "hundred\n101 102\n", "hundred.txt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    suite::Scratch dir;
-    const auto r = suite::run(EXE_numkeep, c.input, dir);
-    EXPECT_EQ(listing(dir), std::vector<std::string>{c.file});
-    EXPECT_EQ(dir.read(c.file), console(counted(100)));
-    EXPECT_EQ(r.out, console(asked + counted(100)));
-  }
+  expect_cases_leaving_their_files("hundred values");
 }
 
 TEST(Numkeep, NameIsUsedAsTypedWithTxtAdded) {
-  struct Case {
-    std::string line, file;
-  };
-  const Case cases[] = {
-      {"data.txt", "data.txt.txt"},
-      {"", ".txt"},
-      {" two words", " two words.txt"},
-      {std::string(95, 'n'), std::string(95, 'n') + ".txt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    suite::Scratch dir;
-    suite::run(EXE_numkeep, "7 -9999\n" + c.line + "\n", dir);
-    EXPECT_EQ(listing(dir), std::vector<std::string>{c.file});
-    EXPECT_EQ(dir.read(c.file), console(field(7) + "\n"));
-  }
+  expect_cases_leaving_their_files("file name");
+  // A leading blank is kept. The case list cannot name this file: a quoted
+  // name after "after text" is read with "text" before it.
+  suite::Scratch dir;
+  EXPECT_EQ(suite::run(EXE_numkeep, "7 -9999\n two words\n", dir).out,
+            console("请输入100个整数，输入-9999即停止.\n"
+                    "请输入需要保存的文本文件名:\n" + field(7) + "\n"));
+  EXPECT_EQ(listing(dir), std::vector<std::string>{" two words.txt"});
+  EXPECT_EQ(dir.read(" two words.txt"), console(field(7) + "\n"));
 }
 
 // A name typed in Chinese names the file by the bytes typed (GBK). The
@@ -115,148 +88,44 @@ TEST(Numkeep, NameIsUsedAsTypedWithTxtAdded) {
 // is then named by those characters, which Linux keeps in UTF-8.
 TEST(Numkeep, AChineseNameNamesTheFileAsTyped) {
   SKIP_FOR_WINDOWS_PROGRAMS("a Windows program's file names are in the system's code page");
+#if defined(SUITE_WASM_PROGRAMS)
   suite::Scratch dir;
   suite::run(EXE_numkeep, "7 -9999\n成绩\n", dir);
-#if defined(SUITE_WASM_PROGRAMS)
   const std::string name = reinterpret_cast<const char*>(u8"成绩.txt");
-#else
-  const std::string name = "成绩.txt";
-#endif
   EXPECT_EQ(listing(dir), std::vector<std::string>{name});
   EXPECT_EQ(dir.read(name), console(field(7) + "\n"));
+#else
+  expect_cases_leaving_their_files("chinese name");
+#endif
 }
 
 TEST(Numkeep, EveryValueReadsBackAsItselfTenDigitValuesGetABlankOfTheirOwn) {
-  // Ten-digit values would otherwise touch the value before them and read
-  // back as one run of digits; a minus sign keeps negative ones apart.
-  suite::Scratch dir;
-  const auto r = suite::run(
-      EXE_numkeep,
-      "1 1000000000 2147483647 -1000000000 -2147483648\n-9998 -100000000 0 999999999 +12 -9999\nx\n",
-      dir);
-  const std::string file =
-      "         1 1000000000 2147483647-1000000000-2147483648\n"
-      "     -9998-100000000         0 999999999        12\n";
-  EXPECT_EQ(dir.read("x.txt"), console(file));
-  EXPECT_EQ(r.out, console(asked + file));
+  expect_cases_leaving_their_files("wide values");
 }
 
 TEST(Numkeep, SkipsTypedWordsThatAreNotIntegersNamingEach) {
-  const std::string not_integer = "”不是整数，已跳过。\n";
-  const std::string out_of_range = "”超出-2147483648到2147483647的范围，已跳过。\n";
-  struct Case {
-    std::string word, message;
-  };
-  const Case cases[] = {
-      {"abc", "“abc" + not_integer},
-      {"12x", "“12x" + not_integer},
-      {"-", "“-" + not_integer},
-      {"0x1F", "“0x1F" + not_integer},
-      {"5.0", "“5.0" + not_integer},
-      {"2147483648", "“2147483648" + out_of_range},
-      {"-2147483649", "“-2147483649" + out_of_range},
-      {std::string(5000, '9'), "“" + std::string(64, '9') + "..." + out_of_range},
-      {std::string(100, 'z'), "“" + std::string(64, 'z') + "..." + not_integer},
-      // Cut short on a whole GBK character.
-      {std::string(63, 'a') + "中文", "“" + std::string(63, 'a') + "..." + not_integer},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    suite::Scratch dir;
-    const auto r = suite::run(EXE_numkeep, "5 " + c.word + " 6\n-9999\nn\n", dir);
-    const std::string shown = field(5) + field(6) + "\n";
-    EXPECT_EQ(r.out, console(ask_numbers + c.message + ask_name + shown));
-    EXPECT_EQ(dir.read("n.txt"), console(shown));
-  }
+  expect_cases_leaving_their_files("skipped word");
 }
 
 TEST(Numkeep, EndOfInputEndsTheNumbersAndWithoutANameSavesNothing) {
-  const std::string ended = "输入在读到文件名之前结束，未保存文件。\n";
-  struct Case {
-    std::string input, out, file, content;
-  };
-  const Case cases[] = {
-      {"", asked + ended, "", ""},
-      {"1 2 3", asked + ended, "", ""},
-      {"1 2 -9999", asked + ended, "", ""},
-      {"1 2 -9999\n", asked + ended, "", ""},
-      {"1 2 abc", ask_numbers + "“abc”不是整数，已跳过。\n" + ask_name + ended, "", ""},
-      // A last name line without its line break is still a name.
-      {"1 2 -9999\nlast", asked + field(1) + field(2) + "\n", "last.txt",
-       field(1) + field(2) + "\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    suite::Scratch dir;
-    EXPECT_EQ(suite::run(EXE_numkeep, c.input, dir).out, console(c.out));
-    if (c.file.empty()) {
-      EXPECT_TRUE(listing(dir).empty());
-    } else {
-      EXPECT_EQ(dir.read(c.file), console(c.content));
-    }
-  }
+  expect_cases_leaving_their_files("end of input");
 }
 
-TEST(Numkeep, RefusesNamesItCannotUseAsTyped) {
-  struct Case {
-    std::string name, out;
-  };
-  const Case cases[] = {
-      {std::string(96, 'n'), "文件名太长：最多允许95个字符，未保存文件。\n"},
-      {std::string("a\0b", 3), "文件名中含有空字符，未保存文件。\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    suite::Scratch dir;
-    // A shorter name must not be mistaken for the long one.
-    dir.write(std::string(95, 'n') + ".txt", "keep");
-    dir.write("a.txt", "keep");
-    EXPECT_EQ(suite::run(EXE_numkeep, "1 -9999\n" + c.name + "\n", dir).out,
-              console(asked + c.out));
-    EXPECT_EQ(listing(dir).size(), 2u);
-    EXPECT_EQ(dir.read("a.txt"), "keep");
-    EXPECT_EQ(dir.read(std::string(95, 'n') + ".txt"), "keep");
-  }
-}
+TEST(Numkeep, RefusesNamesItCannotUseAsTyped) { expect_cases_leaving_their_files("refused name"); }
 
 TEST(Numkeep, ReportsAFileThatCannotBeOpenedOrWritten) {
-  suite::Scratch dir;
-  std::filesystem::create_directory(dir / "sub.txt");
-  std::filesystem::create_symlink("/dev/full", dir / "full.txt");
-  struct Case {
-    std::string name, out;
-  };
-  const Case cases[] = {
-      {"sub", "sub.txt文件写打开失败！"},
-      {"no/where", "no/where.txt文件写打开失败！"},
-      {"full", "full.txt文件写入失败！\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(suite::run(EXE_numkeep, "1 2 3 -9999\n" + c.name + "\n", dir).out,
-              console(asked + c.out));
-  }
-  EXPECT_EQ(listing(dir), (std::vector<std::string>{"full.txt", "sub.txt"}));
+  expect_cases_leaving_their_files("unwritable file");
 }
 
 TEST(Numkeep, ANameLinkedToADeviceThatNeverEndsIsReadBackOnlyToItsFirstWord) {
-  // Writing to /dev/zero succeeds, and so does writing nothing to /dev/full;
-  // reading either back gives zero bytes without end, shown up to the
-  // first 64.
-  struct Case {
-    std::string name, input;
-  };
-  const Case cases[] = {
-      {"full", "-9999\nfull\n"},
-      {"zero", "1 2 -9999\nzero\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // Each run must end within 10 seconds, however long the file read back.
+  for (const check::Case& c : suite::cases("numkeep", "endless file")) {
+    SCOPED_TRACE("numkeep.cases line " + std::to_string(c.line) + ": " + c.title);
+    std::string why;
+    if (!suite::applies(c, why)) continue;
     suite::Scratch dir;
-    std::filesystem::create_symlink("/dev/" + c.name, dir / (c.name + ".txt"));
-    EXPECT_EQ(suite::run(EXE_numkeep, c.input, dir, 10000).out,
-              console(asked + c.name + ".txt文件中的“" + std::string(64, '\0') +
-                      "...”不是整数，只读取它前面的整数。\n"));
+    suite::prepare(c, dir);
+    EXPECT_EQ(suite::run(EXE_numkeep, c.input, dir, 10000).out, console(c.out));
   }
 }
 
@@ -305,6 +174,8 @@ TEST(Numkeep, ReadsBackEveryIntegerUpToTheEndOfTheFile) {
 }
 
 TEST(Numkeep, ReadingBackStopsAtAWordThatIsNotAnIntegerOrAfterAHundredValues) {
+  // Ten values fill two lines of five fields of ten.
+  EXPECT_EQ(counted(10).size(), 102u);
   struct Case {
     std::string text;
     load_result result;
