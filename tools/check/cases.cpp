@@ -24,6 +24,7 @@ class Reader {
   bool word(std::string& w) {
     skip_blanks();
     if (i_ >= s_.size()) return false;
+    w.clear();
     if (s_[i_] == '"') return string(w, false);
     const std::size_t start = i_;
     while (i_ < s_.size() && s_[i_] != ' ' && s_[i_] != '\t') ++i_;
