@@ -198,7 +198,7 @@ bool executable_file(const fs::path& p) {
 // executable file, with `why`.
 std::string resolve(const std::string& program, std::string& why) {
   if (program.find('/') != std::string::npos) {
-    const fs::path p = fs::absolute(program);
+    const fs::path p = fs::absolute(program).lexically_normal();
     std::error_code ec;
     if (executable_file(p)) return p.string();
     if (!fs::exists(p, ec)) why = "no such file";
@@ -458,13 +458,13 @@ int check_all(int argc, char** argv) {
   const std::string program = resolve(o.command[0], why);
   if (program.empty()) usage_error(o, "cannot run " + o.command[0] + ": " + why);
   o.command[0] = program;
-  o.reference = fs::absolute(o.reference).string();
+  o.reference = fs::absolute(o.reference).lexically_normal().string();
   // An argument naming a file here names it from the case's directory too.
   for (std::size_t i = 1; i < o.command.size(); ++i) {
     std::error_code ec;
     const std::string& a = o.command[i];
     if (!a.empty() && a[0] != '-' && a[0] != '/' && fs::exists(a, ec))
-      o.command[i] = fs::absolute(a).string();
+      o.command[i] = fs::absolute(a).lexically_normal().string();
   }
   if (!o.seed_given) o.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
 

@@ -33,8 +33,12 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
             const std::vector<std::pair<std::string, std::string>>& env) {
   if (argv.empty()) throw std::invalid_argument("no command");
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
+  // Every pipe closes on exec, so that a command started at the same time by
+  // another thread never holds this one's ends open; the child's copies on
+  // 0, 1 and 2 stay open.
   int in[2], out[2], err[2], report[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0 || pipe2(report, O_CLOEXEC) != 0)
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 ||
+      pipe2(report, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   // Everything the child needs is made before fork: it only calls
   // async-signal-safe functions.
