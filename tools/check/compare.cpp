@@ -1,6 +1,7 @@
 #include "compare.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace check {
@@ -52,19 +53,38 @@ std::vector<std::string> first_difference(const std::string& expected, const std
       ++column;
     }
   }
-  const auto show = [&](const std::string& bytes) { return quoted(bytes, how.charset, how.readable); };
-  const auto character = [&](const std::string& s) {
+  // The checked program's text is shown as UTF-8 where the suite's is GBK
+  // and its line is UTF-8, so that its Chinese can be read too.
+  const std::string got_line = line_start < got.size() ? line_at(got, line_start) : "";
+  const bool got_utf8 = how.charset == Charset::gbk && is_utf8_beyond_ascii(got_line);
+  const Charset got_set = got_utf8 ? Charset::utf8 : how.charset;
+  const auto show = [&](const std::string& bytes, Charset set) { return quoted(bytes, set, how.readable); };
+  const auto hex = [](const std::string& bytes) {
+    std::string h;
+    for (const char c : bytes) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%s%02x", h.empty() ? "" : " ", static_cast<unsigned char>(c));
+      h += buf;
+    }
+    return h;
+  };
+  const auto character = [&](const std::string& s, Charset set) {
     if (at >= s.size()) return std::string("the end of the output");
-    return show(s.substr(at, char_length(s, at, how.charset)));
+    const std::string c = s.substr(at, char_length(s, at, set));
+    return show(c, set) + (got_utf8 && static_cast<unsigned char>(c[0]) >= 0x80
+                               ? " (bytes " + hex(c) + (set == Charset::gbk ? ", GBK)" : ", UTF-8)")
+                               : "");
   };
   std::vector<std::string> lines;
   lines.push_back("standard output differs at line " + std::to_string(line) + ", column " +
-                  std::to_string(column) + ": expected " + character(expected) + ", got " +
-                  character(got));
-  lines.push_back("  expected line: " + (line_start < expected.size() ? show(line_at(expected, line_start))
-                                                                       : std::string("(none)")));
-  lines.push_back("  got line:      " + (line_start < got.size() ? show(line_at(got, line_start))
-                                                                  : std::string("(none)")));
+                  std::to_string(column) + ": expected " + character(expected, how.charset) +
+                  ", got " + character(got, got_set));
+  lines.push_back("  expected line: " + (line_start < expected.size()
+                                             ? show(line_at(expected, line_start), how.charset)
+                                             : std::string("(none)")));
+  lines.push_back("  got line:      " +
+                  (line_start < got.size() ? show(got_line, got_set) + (got_utf8 ? " (UTF-8)" : "")
+                                           : std::string("(none)")));
   return lines;
 }
 
@@ -76,7 +96,8 @@ std::string number_layout(const std::string& text) {
       while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
       const bool padded = j < text.size() && text[j] == ' ';
       while (j < text.size() && text[j] == ' ') ++j;
-      r += padded ? "#" + std::to_string(j - i) : "#";
+      r += '#';
+      if (padded) r += std::to_string(j - i);
       i = j;
     } else {
       r += text[i++];

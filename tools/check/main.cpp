@@ -454,6 +454,8 @@ int check_all(int argc, char** argv) {
   const std::string lang = language(o.programs, o.name);
   if (lang.empty()) usage_error(o, "no program named '" + o.name + "' in the suite");
   const bool chinese = lang == "zh";
+  std::string typed;
+  for (const std::string& word : o.command) typed += (typed.empty() ? "" : " ") + word;
   std::string why;
   const std::string program = resolve(o.command[0], why);
   if (program.empty()) usage_error(o, "cannot run " + o.command[0] + ": " + why);
@@ -501,7 +503,7 @@ int check_all(int argc, char** argv) {
 
   std::printf("Checking %s against the suite's %s%s: %zu session%s from the README, %zu case%s from "
               "its tests, %d random session%s (seed %llu)\n",
-              o.command[0].c_str(), o.name.c_str(), o.utf8 && chinese ? " in UTF-8" : "", from_readme,
+              typed.c_str(), o.name.c_str(), o.utf8 && chinese ? " in UTF-8" : "", from_readme,
               from_readme == 1 ? "" : "s", from_tests, from_tests == 1 ? "" : "s", o.random,
               o.random == 1 ? "" : "s", static_cast<unsigned long long>(o.seed));
   std::fflush(stdout);
