@@ -37,15 +37,26 @@ const tools = {
            'standard error.'],
   },
   'console-suite': {
-    summary: 'lists the programs of the suite and runs one of them',
-    synopsis: ['**console-suite**', '**console-suite** [**--raw**] *NAME*', '**console-suite --help**'],
+    summary: 'lists the programs of the suite, runs one of them, or checks a program of your own against one',
+    synopsis: ['**console-suite**', '**console-suite** [**--raw**] *NAME*',
+               '**console-suite --check** *NAME* [**--timeout** *S*] [**--cases** *N*] [**--seed** *S*] ' +
+               '[**--utf8**] *PROGRAM* [*ARG*...]',
+               '**console-suite --help**'],
     files: ['**share/console-suite/programs** beside the directory it is installed in ' +
             '(**/usr/share/console-suite/programs** for **/usr/bin/console-suite**): the ' +
             'list of programs, with the language and summary of each; and ' +
             '**launch.sh** there, the part of it that it shares with the launcher of the ' +
-            'source tree. The program it runs reads and writes what its own page says.'],
+            'source tree. The program it runs reads and writes what its own page says. ' +
+            'For **--check**: the checker **lib/console-suite/suite-check** beside the ' +
+            'directory it is installed in, with the suite\'s **herobook** that keeps its ' +
+            'files where it is started; and in **share/console-suite** the cases of each ' +
+            'program (**cases/NAME.cases**), the **README.md** whose sessions it runs and ' +
+            '**herobook-sample.dat**, the sample roster. Each case runs in a fresh ' +
+            'directory under **TMPDIR** (or **/tmp**), removed after it.'],
     exit: ['The exit status of the program it ran; 0 for the list and the usage; 2 for a ' +
-           'NAME that is not one of the programs, after a message on standard error.'],
+           'NAME that is not one of the programs, after a message on standard error. ' +
+           'With **--check**: 0 when every case passed, 1 when one failed, 2 for a usage ' +
+           'error (no program NAME, PROGRAM not executable).'],
   },
 };
 
@@ -122,6 +133,38 @@ function inline(lines, commands) {
 // A literal block: each line indented by four blanks.
 function literal(lines) {
   return lines.map(l => (l === '' ? '' : `    ${l}`)).join('\n');
+}
+
+// The README's "## Checking your own solution", for console-suite's page:
+// its paragraphs, lists and command lines, without the sessions and the
+// paragraphs that lead into them. The source tree's "./run --check" is the
+// installed "console-suite --check" here.
+function checking(readmePath, commands) {
+  const lines = fs.readFileSync(readmePath, 'utf8').split('\n');
+  const start = lines.indexOf('## Checking your own solution');
+  if (start < 0) die('README.md has no section "## Checking your own solution"');
+  let end = start + 1;
+  while (end < lines.length && !lines[end].startsWith('## ')) ++end;
+  const installed = lines.slice(start + 1, end).map(l => l.replaceAll('./run --check', 'console-suite --check'));
+  const section = blocks(installed);
+  const paragraphs = [];
+  for (const [i, block] of section.entries()) {
+    const next = section[i + 1];
+    if (next && next.kind === 'fence' && next.lang === 'console') continue;
+    if (block.kind === 'fence' && block.lang !== 'console') {
+      paragraphs.push(literal(block.lines));
+    } else if (block.kind === 'text' && block.lines[0].startsWith('- ')) {
+      const items = [];
+      for (const line of block.lines) {
+        if (line.startsWith('- ')) items.push([line.slice(2)]);
+        else items[items.length - 1].push(line);
+      }
+      paragraphs.push(items.map(item => `- ${inline(item, commands)}`).join('\n'));
+    } else if (block.kind === 'text') {
+      paragraphs.push(inline(block.lines, commands));
+    }
+  }
+  return paragraphs;
 }
 
 function capitalised(text) {
@@ -211,6 +254,7 @@ function page(readmePath, programsPath, herobookDir, name, sample) {
     heading('EXAMPLE', [intro, literal(session)]);
   }
   if (differences.length) heading('DIFFERENCES', differences);
+  if (name === 'console-suite') heading('CHECKING A SOLUTION', checking(readmePath, commands));
 
   let seeAlso;
   if (name === 'console-suite') {
