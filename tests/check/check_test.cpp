@@ -154,6 +154,7 @@ TEST(Check, AProgramThatHangsCrashesOrWritesErrorsFailsSayingSo) {
       {"crashes", "kill -SEGV $$\n", "      was killed by signal 11 (Segmentation fault)\n"},
       {"noisy", "echo 'a word on errors' >&2\nexec \"" + divscan + "\"\n",
        "      wrote to standard error: \"a word on errors\\n\"\n"},
+      {"endless", "exec yes\n", "      printed more than 64 MiB, and was stopped\n"},
   };
   for (const Wrapper& w : wrappers) {
     SCOPED_TRACE(w.name);

@@ -107,6 +107,24 @@ for name in $names; do
     fail "$name from the package differs from the build tree's: $(diff -r "$scratch/a" "$scratch/b" | head -5)"
 done
 
+# The checker comes with it: console-suite --check passes the packaged
+# programs against themselves, and its page tells of it.
+for file in lib/console-suite/suite-check lib/console-suite/herobook_here; do
+  [ -x "$root/usr/$file" ] || fail "no /usr/$file"
+done
+for file in share/console-suite/README.md share/console-suite/herobook-sample.dat $(
+    for name in $names; do echo "share/console-suite/cases/$name.cases"; done); do
+  [ -f "$root/usr/$file" ] || fail "no /usr/$file"
+done
+for name in divscan herobook; do
+  out=$("$bin/console-suite" --check "$name" --cases 3 "$bin/$name" 2>&1) ||
+    fail "console-suite --check $name of the packaged $name: $(tail -n 5 <<<"$out")"
+  [[ "$(tail -n 1 <<<"$out")" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] ||
+    fail "console-suite --check $name ended: $(tail -n 1 <<<"$out")"
+done
+man -l "$root/usr/share/man/man1/console-suite.1.gz" 2>/dev/null | grep -q -- '--check' ||
+  fail "console-suite's page does not tell of --check"
+
 # A manual page reads as a page.
 man -l "$root/usr/share/man/man1/divscan.1.gz" 2>/dev/null | grep -q 'divscan' ||
   fail "man -l cannot show divscan's page"

@@ -40,6 +40,9 @@ namespace {
 
 const int default_timeout_s = 10;
 const int default_random = 30;
+// More than any of the suite's programs prints for a case: a program that
+// prints on and on is stopped there.
+const std::size_t max_output = std::size_t{64} << 20;
 
 struct Options {
   // Given by the launcher.
@@ -280,7 +283,7 @@ Ran run_in_scratch(const std::vector<std::string>& argv, const std::string& inpu
   Scratch dir;
   prepare(c, dir.path(), o.sample);
   Ran r;
-  r.outcome = check::run(argv, input, dir.path(), static_cast<int>(timeout_s * 1000));
+  r.outcome = check::run(argv, input, dir.path(), static_cast<int>(timeout_s * 1000), {}, max_output);
   r.left = left_in(dir.path());
   return r;
 }
@@ -332,7 +335,8 @@ class Checker {
     }
     suite_side.join();
     if (failure) std::rethrow_exception(failure);
-    if (want.outcome.timed_out || want.outcome.signal != 0 || !want.outcome.exec_error.empty()) {
+    if (want.outcome.timed_out || want.outcome.too_much || want.outcome.signal != 0 ||
+        !want.outcome.exec_error.empty()) {
       report(false, p, {"the suite's own program did not finish this case, so it is not checked"});
       return false;
     }
@@ -355,6 +359,7 @@ class Checker {
     const check::Outcome& g = got.outcome;
     if (!g.exec_error.empty()) return {g.exec_error};
     if (g.timed_out) return {"did not end within " + seconds(o_.timeout_s) + " s (--timeout S allows more)"};
+    if (g.too_much) return {"printed more than 64 MiB, and was stopped"};
     std::vector<std::string> problems;
     if (g.signal != 0) problems.push_back("was killed by signal " + signal_name(g.signal));
     const std::string want_out = expected(want.outcome.out);

@@ -30,7 +30,7 @@ void close_fd(int& fd) {
 
 Outcome run(const std::vector<std::string>& argv, const std::string& input,
             const std::filesystem::path& cwd, int limit_ms,
-            const std::vector<std::pair<std::string, std::string>>& env) {
+            const std::vector<std::pair<std::string, std::string>>& env, std::size_t max_output) {
   if (argv.empty()) throw std::invalid_argument("no command");
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
   // Every pipe closes on exec, so that a command started at the same time by
@@ -100,8 +100,8 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
   while (from_out >= 0 || from_err >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      r.timed_out = true;
+    if (left.count() <= 0 || r.too_much) {
+      r.timed_out = !r.too_much;
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       break;
@@ -117,6 +117,7 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
       const ssize_t got = read(fds[i].fd, buf, sizeof buf);
       if (got > 0) {
         (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
+        if (r.out.size() + r.err.size() > max_output) r.too_much = true;
       } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
         close_fd(i == 0 ? from_out : from_err);
       }
@@ -133,7 +134,7 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
   close_fd(from_err);
 
   int wstatus = 0;
-  if (r.timed_out) {
+  if (r.timed_out || r.too_much) {
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
   } else {
@@ -154,7 +155,7 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
     }
   }
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus) && !r.timed_out) r.signal = WTERMSIG(wstatus);
+  if (WIFSIGNALED(wstatus) && !r.timed_out && !r.too_much) r.signal = WTERMSIG(wstatus);
   return r;
 }
 

@@ -48,8 +48,8 @@ const tools = {
             '**launch.sh** there, the part of it that it shares with the launcher of the ' +
             'source tree. The program it runs reads and writes what its own page says. ' +
             'For **--check**: the checker **lib/console-suite/suite-check** beside the ' +
-            'directory it is installed in, with the suite\'s **herobook** that keeps its ' +
-            'files where it is started; and in **share/console-suite** the cases of each ' +
+            'directory it is installed in, with **herobook_here**, the suite\'s herobook ' +
+            'that keeps its files where it is started; and in **share/console-suite** the cases of each ' +
             'program (**cases/NAME.cases**), the **README.md** whose sessions it runs and ' +
             '**herobook-sample.dat**, the sample roster. Each case runs in a fresh ' +
             'directory under **TMPDIR** (or **/tmp**), removed after it.'],
