@@ -17,17 +17,13 @@ TEST(Quadroot, NegativeDiscriminantHasNoRootsAndNoLineBreak) {
 // x2 is 0/0, not a number, and the C library chooses whether "nan" has a
 // minus sign: only the output's start and end are checked.
 TEST(Quadroot, ZeroLeadingCoefficientPrintsInfiniteAndUndefinedRoots) {
-  for (const check::Case& c : suite::cases("quadroot", "zero leading coefficient")) {
-    SCOPED_TRACE("quadroot.cases line " + std::to_string(c.line) + ": " + c.title);
-    std::string why;
-    if (!suite::applies(c, why)) continue;
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("quadroot", "zero leading coefficient",
+                       [](const check::Case& c, const suite::Scratch& dir) {
     const std::string out = suite::expect_case(EXE_quadroot, c, dir).out;
     const std::string prompt = "please input the coefficient of the equation\n";
     EXPECT_TRUE(out.starts_with(suite::console(prompt + "Answer:\n\nx1 = -inf\nx2 = "))) << out;
     EXPECT_TRUE(out.ends_with(suite::console("nan\n"))) << out;
-  }
+  });
 }
 
 TEST(Quadroot, RefusesBadInputWithOneMessage) {

@@ -21,12 +21,7 @@ TEST(Repsum, AsksAgainUntilTheDigitIsValid) {
 // A million digits: compared here, to tell where they differ rather than
 // print them all.
 TEST(Repsum, LargestCountIsComputedInFull) {
-  for (const check::Case& c : suite::cases("repsum", "largest count")) {
-    SCOPED_TRACE("repsum.cases line " + std::to_string(c.line) + ": " + c.title);
-    std::string why;
-    if (!suite::applies(c, why)) continue;
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("repsum", "largest count", [](const check::Case& c, const suite::Scratch& dir) {
     const std::string out = suite::run(EXE_repsum, c.input, dir).out;
     const std::string want = suite::console(c.out);
     EXPECT_EQ(out.size(), want.size());
@@ -34,7 +29,7 @@ TEST(Repsum, LargestCountIsComputedInFull) {
         std::mismatch(out.begin(), out.end(), want.begin(), want.end()).first - out.begin());
     EXPECT_TRUE(out == want) << "they differ from byte " << at << ": \"" << out.substr(at, 20)
                              << "\" where \"" << want.substr(at, 20) << "\" is expected";
-  }
+  });
 }
 
 // Adds the terms one by one as decimal text, the way one would by hand.

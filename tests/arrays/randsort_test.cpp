@@ -137,12 +137,9 @@ std::vector<int> take_list(const std::string& out, std::size_t& pos, int n) {
 // layout cannot show.
 void for_each_run(const std::string& group,
                   const std::function<void(int, const std::string&)>& more) {
-  for (const check::Case& c : suite::cases("randsort", group)) {
-    SCOPED_TRACE("randsort.cases line " + std::to_string(c.line) + ": " + c.title);
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("randsort", group, [&](const check::Case& c, const suite::Scratch& dir) {
     more(std::stoi(c.input), suite::expect_case(EXE_randsort, c, dir).out);
-  }
+  });
 }
 
 TEST(Randsort, CountsBelowOneGiveEmptyListsAndShowTheCountAsTyped) {

@@ -68,10 +68,7 @@ TEST(Tensort, PrintsFieldsOfFiveOnOneLine) {
 TEST(Tensort, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
   const std::string start = suite::console(heading);
   const std::string nl = suite::console("\n");
-  for (const check::Case& c : suite::cases("tensort", "sorted")) {
-    SCOPED_TRACE("tensort.cases line " + std::to_string(c.line) + ": " + c.title);
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("tensort", "sorted", [&](const check::Case& c, const suite::Scratch& dir) {
     const std::string out = suite::expect_case(EXE_tensort, c, dir).out;
     ASSERT_EQ(out.size(), start.size() + 50 + nl.size());
     EXPECT_EQ(out.substr(0, start.size()), start);
@@ -89,7 +86,7 @@ TEST(Tensort, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
       EXPECT_GE(value, previous);
       previous = value;
     }
-  }
+  });
 }
 
 // The ten numbers are the generator's first ten draws, each taken modulo

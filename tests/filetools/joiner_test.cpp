@@ -22,18 +22,6 @@ using suite::listing;
 const std::string asked =
     "Please input the file1's name:Please input the file2's name:Please input the new file's name:";
 
-// The names a case's directory holds after its run: those the case puts
-// there and those of the files it expects.
-std::vector<std::string> names_of(const check::Case& c) {
-  std::set<std::string> names;
-  for (const auto& file : c.files) names.insert(file.first);
-  for (const std::string& name : c.dirs) names.insert(name);
-  for (const auto& link : c.links) names.insert(link.first);
-  for (const check::After& a : c.after)
-    if (!a.absent) names.insert(a.name);
-  return {names.begin(), names.end()};
-}
-
 TEST(Joiner, JoinsBothFilesByteForByteWithNothingAdded) {
   suite::expect_cases(EXE_joiner, "joiner", "join");
   // Every byte value, twice over, in each file.
@@ -82,15 +70,10 @@ TEST(Joiner, RefusesANewFileThatIsAnInput) {
 
 TEST(Joiner, BadInputGetsOneMessageAndLosesNothing) {
   // The directory holds nothing more after the run than before.
-  for (const check::Case& c : suite::cases("joiner", "bad input")) {
-    SCOPED_TRACE("joiner.cases line " + std::to_string(c.line) + ": " + c.title);
-    std::string why;
-    if (!suite::applies(c, why)) continue;
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("joiner", "bad input", [](const check::Case& c, const suite::Scratch& dir) {
     suite::expect_case(EXE_joiner, c, dir);
-    EXPECT_EQ(listing(dir), names_of(c));
-  }
+    EXPECT_EQ(listing(dir), suite::names_after(c));
+  });
 }
 
 TEST(Joiner, AnInputThatOpensButCannotBeReadIsReported) {

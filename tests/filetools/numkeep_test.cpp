@@ -39,30 +39,13 @@ std::string counted(int count) {
   return text;
 }
 
-// The names a case's directory holds after its run: those the case puts
-// there and those of the files it expects.
-std::vector<std::string> names_of(const check::Case& c) {
-  std::set<std::string> names;
-  for (const auto& file : c.files) names.insert(file.first);
-  for (const std::string& name : c.dirs) names.insert(name);
-  for (const auto& link : c.links) names.insert(link.first);
-  for (const check::After& a : c.after)
-    if (!a.absent) names.insert(a.name);
-  return {names.begin(), names.end()};
-}
-
 // Every case of `group`, each in a scratch directory of its own, which the
 // run must leave holding just the files the case names.
 void expect_cases_leaving_their_files(const std::string& group) {
-  for (const check::Case& c : suite::cases("numkeep", group)) {
-    SCOPED_TRACE("numkeep.cases line " + std::to_string(c.line) + ": " + c.title);
-    std::string why;
-    if (!suite::applies(c, why)) continue;
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("numkeep", group, [](const check::Case& c, const suite::Scratch& dir) {
     suite::expect_case(EXE_numkeep, c, dir);
-    EXPECT_EQ(listing(dir), names_of(c));
-  }
+    EXPECT_EQ(listing(dir), suite::names_after(c));
+  });
 }
 
 TEST(Numkeep, SavesAndShowsFiveToALine) { expect_cases_leaving_their_files("five to a line"); }
@@ -119,14 +102,9 @@ TEST(Numkeep, ReportsAFileThatCannotBeOpenedOrWritten) {
 
 TEST(Numkeep, ANameLinkedToADeviceThatNeverEndsIsReadBackOnlyToItsFirstWord) {
   // Each run must end within 10 seconds, however long the file read back.
-  for (const check::Case& c : suite::cases("numkeep", "endless file")) {
-    SCOPED_TRACE("numkeep.cases line " + std::to_string(c.line) + ": " + c.title);
-    std::string why;
-    if (!suite::applies(c, why)) continue;
-    suite::Scratch dir;
-    suite::prepare(c, dir);
+  suite::for_each_case("numkeep", "endless file", [](const check::Case& c, const suite::Scratch& dir) {
     EXPECT_EQ(suite::run(EXE_numkeep, c.input, dir, 10000).out, console(c.out));
-  }
+  });
 }
 
 // Reading a file back directly: files changed by hand, or not written by

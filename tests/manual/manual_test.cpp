@@ -37,8 +37,8 @@ TEST(Manual, EveryExampleSessionIsWhatTheProgramDoes) {
     if (out.empty() || out.back() != '\n') out += suite::console("\n");  // the block ends its last line
     std::string shown = suite::console(c.out);
     if (c.numbers_vary) {
-      out = check::any_numbers(out);
-      shown = check::any_numbers(shown);
+      out = check::number_layout(out);
+      shown = check::number_layout(shown);
     }
     EXPECT_EQ(shown, out);
     for (const check::After& a : c.after) {

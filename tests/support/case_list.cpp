@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace suite {
@@ -66,7 +67,7 @@ Result expect_case(const std::string& exe, const check::Case& c, const Scratch& 
   Result r = run(exe, c.input, dir);
   if (c.has_out) {
     if (c.numbers_vary) {
-      EXPECT_EQ(check::any_numbers(r.out), check::any_numbers(console(c.out)));
+      EXPECT_EQ(check::number_layout(r.out), check::number_layout(console(c.out)));
     } else {
       EXPECT_EQ(r.out, console(c.out));
     }
@@ -84,7 +85,8 @@ Result expect_case(const std::string& exe, const check::Case& c, const Scratch& 
   return r;
 }
 
-void expect_cases(const std::string& exe, const std::string& program, const std::string& group) {
+void for_each_case(const std::string& program, const std::string& group,
+                   const std::function<void(const check::Case&, const Scratch&)>& run) {
   std::size_t ran = 0;
   std::string skipped;
   for (const check::Case& c : cases(program, group)) {
@@ -96,12 +98,28 @@ void expect_cases(const std::string& exe, const std::string& program, const std:
     }
     Scratch dir;
     prepare(c, dir);
-    expect_case(exe, c, dir);
+    run(c, dir);
     ++ran;
   }
-  // A group that holds for none of the programs under test is skipped, and
-  // says why.
   if (ran == 0 && !skipped.empty()) GTEST_SKIP() << "not for these programs:" << skipped;
+}
+
+void expect_cases(const std::string& exe, const std::string& program, const std::string& group) {
+  for_each_case(program, group,
+                [&](const check::Case& c, const Scratch& dir) { expect_case(exe, c, dir); });
+}
+
+std::vector<std::string> names_after(const check::Case& c) {
+  std::set<std::string> names;
+  for (const auto& file : c.files) names.insert(file.first);
+  for (const std::string& name : c.dirs) names.insert(name);
+  for (const auto& link : c.links) names.insert(link.first);
+  if (c.sample_roster) names.insert("input.dat");
+  for (const check::After& a : c.after) {
+    if (a.absent) names.erase(a.name);
+    else names.insert(a.name);
+  }
+  return {names.begin(), names.end()};
 }
 
 }  // namespace suite

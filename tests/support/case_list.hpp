@@ -2,6 +2,7 @@
 // meets them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,17 @@ void prepare(const check::Case& c, const Scratch& dir);
 // files it left, as the case says.
 Result expect_case(const std::string& exe, const check::Case& c, const Scratch& dir);
 
+// Hands each case of `group` that holds for the programs under test to
+// `run`, with a scratch directory of its own prepared for it. A group that
+// holds for none of them skips the test, saying why.
+void for_each_case(const std::string& program, const std::string& group,
+                   const std::function<void(const check::Case&, const Scratch&)>& run);
+
 // Every case of `group`, each in a scratch directory of its own.
 void expect_cases(const std::string& exe, const std::string& program, const std::string& group);
+
+// The names a case's directory holds after its run: those the case puts
+// there and those of the files it expects, in order.
+std::vector<std::string> names_after(const check::Case& c);
 
 }  // namespace suite

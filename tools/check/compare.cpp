@@ -88,24 +88,6 @@ std::vector<std::string> first_difference(const std::string& expected, const std
   return lines;
 }
 
-std::string number_layout(const std::string& text) {
-  std::string r;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t j = i + (text[i] == '-' ? 1 : 0);
-    if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-      const bool padded = j < text.size() && text[j] == ' ';
-      while (j < text.size() && text[j] == ' ') ++j;
-      r += '#';
-      if (padded) r += std::to_string(j - i);
-      i = j;
-    } else {
-      r += text[i++];
-    }
-  }
-  return r;
-}
-
 std::string order_problem(const std::string& out, bool descending) {
   // Blocks of consecutive lines made of numbers and blanks only.
   std::vector<std::vector<long long>> blocks;

@@ -22,11 +22,6 @@ struct Shown {
 std::vector<std::string> first_difference(const std::string& expected, const std::string& got,
                                           const Shown& how);
 
-// Output whose numbers are drawn at random: each number with the blanks
-// that pad its field becomes "#" and the width of that field, so that the
-// layout is compared but not the numbers.
-std::string number_layout(const std::string& text);
-
 // The order of output whose numbers are random: the last block of lines
 // holding numbers must be sorted (largest first when `descending`), and,
 // when a block comes before it, hold the same numbers. The problem found,

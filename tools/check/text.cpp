@@ -118,14 +118,16 @@ std::string quoted(const std::string& bytes, Charset from, bool readable, std::s
   return s;
 }
 
-std::string any_numbers(const std::string& text) {
+std::string number_layout(const std::string& text) {
   std::string r;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t j = i + (text[i] == '-' ? 1 : 0);
     if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
       while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+      const bool padded = j < text.size() && text[j] == ' ';
       while (j < text.size() && text[j] == ' ') ++j;
       r += '#';
+      if (padded) r += std::to_string(j - i);
       i = j;
     } else {
       r += text[i++];

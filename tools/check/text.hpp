@@ -25,8 +25,9 @@ bool is_utf8_beyond_ascii(const std::string& bytes);
 std::string quoted(const std::string& bytes, Charset from, bool readable,
                    std::size_t keep = 200);
 
-// Every number, with the blanks that pad its field, turned into one "#":
-// the layout of output whose numbers vary from run to run.
-std::string any_numbers(const std::string& text);
+// Output whose numbers vary from run to run, made comparable: each number
+// with the blanks that pad its field becomes "#" and the width of that
+// field, so that the layout is compared but not the digits.
+std::string number_layout(const std::string& text);
 
 }  // namespace check
