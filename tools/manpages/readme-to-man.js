@@ -136,8 +136,8 @@ function literal(lines) {
 }
 
 // The README's "## Checking your own solution", for console-suite's page:
-// its paragraphs, lists and command lines, without the sessions and the
-// paragraphs that lead into them. The source tree's "./run --check" is the
+// its paragraphs, lists and command lines, without the sessions, the table
+// of times and the paragraphs that lead into them. The source tree's "./run --check" is the
 // installed "console-suite --check" here.
 function checking(readmePath, commands) {
   const lines = fs.readFileSync(readmePath, 'utf8').split('\n');
@@ -150,7 +150,9 @@ function checking(readmePath, commands) {
   const paragraphs = [];
   for (const [i, block] of section.entries()) {
     const next = section[i + 1];
-    if (next && next.kind === 'fence' && next.lang === 'console') continue;
+    const table = b => b && b.kind === 'text' && b.lines[0].startsWith('|');
+    if (next && ((next.kind === 'fence' && next.lang === 'console') || table(next))) continue;
+    if (table(block)) continue;
     if (block.kind === 'fence' && block.lang !== 'console') {
       paragraphs.push(literal(block.lines));
     } else if (block.kind === 'text' && block.lines[0].startsWith('- ')) {
