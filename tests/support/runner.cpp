@@ -91,10 +91,15 @@ Result run_command(const std::vector<std::string>& words, const std::string& inp
 #if defined(SUITE_WINDOWS_PROGRAMS)
   // Now and then Wine's own process fails the C library's check as it ends,
   // after the program has run ("Inconsistency detected by ld.so", status
-  // 127): Wine's failure, not the program's, so the run is made again.
-  for (int again = 0; again < 2 && r.status == 127 &&
-                      r.err.starts_with("Inconsistency detected by ld.so");
-       ++again) {
+  // 127), and under load Wine now and then ends a run with status 1 before
+  // the program prints a byte, saying nothing (a program of the suite that
+  // exits with 1 always says why on standard error). Both are Wine's
+  // failures, not the program's, so the run is made again.
+  const auto wine_failed = [](const Result& got) {
+    return (got.status == 127 && got.err.starts_with("Inconsistency detected by ld.so")) ||
+           (got.status == 1 && got.out.empty() && got.err.empty());
+  };
+  for (int again = 0; again < 2 && wine_failed(r); ++again) {
     r = run_once(words, input, cwd, limit_ms);
   }
 #endif
