@@ -465,6 +465,7 @@ int check_all(int argc, char** argv) {
   const std::string program = resolve(o.command[0], why);
   if (program.empty()) usage_error(o, "cannot run " + o.command[0] + ": " + why);
   o.command[0] = program;
+  if (o.reference.empty()) usage_error(o, "no --reference: the suite's program to check against");
   o.reference = fs::absolute(o.reference).lexically_normal().string();
   // An argument naming a file here names it from the case's directory too.
   for (std::size_t i = 1; i < o.command.size(); ++i) {
@@ -480,10 +481,18 @@ int check_all(int argc, char** argv) {
   const check::Charset theirs_set = o.utf8 ? check::Charset::utf8 : ours_set;
   const auto to_ours = [&](std::string utf8) { return chinese ? check::utf8_to_gbk(utf8) : utf8; };
   const auto to_theirs = [&](std::string utf8) { return theirs_set == check::Charset::gbk ? check::utf8_to_gbk(utf8) : utf8; };
+  // The suite's own files: without them there is nothing to check against.
+  const auto suite_file = [&](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) usage_error(o, "cannot read " + path + ": the suite's files are not where they belong");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
   std::vector<Pair> pairs;
   std::string error;
   std::size_t from_readme = 0, from_tests = 0;
-  for (const check::Example& e : check::read_examples(read_whole(o.readme), error)) {
+  const std::vector<check::Example> examples = check::read_examples(suite_file(o.readme), error);
+  if (!error.empty()) usage_error(o, o.readme + ": " + error);
+  for (const check::Example& e : examples) {
     if (e.program != o.name) continue;
     Pair p{e.session, e.session, "manual: " + e.session.title};
     p.ours.input = to_ours(e.session.input);
@@ -491,10 +500,11 @@ int check_all(int argc, char** argv) {
     pairs.push_back(p);
     ++from_readme;
   }
-  const std::string list = read_whole(o.lists + "/" + o.name + ".cases");
+  const std::string list_path = o.lists + "/" + o.name + ".cases";
+  const std::string list = suite_file(list_path);
   const std::vector<check::Case> ours_cases = check::read_cases(list, ours_set, error);
+  if (!error.empty()) usage_error(o, list_path + ": " + error);
   const std::vector<check::Case> theirs_cases = check::read_cases(list, theirs_set, error);
-  if (!error.empty()) std::fprintf(stderr, "%s: %s.cases: %s\n", o.as.c_str(), o.name.c_str(), error.c_str());
   for (std::size_t i = 0; i < ours_cases.size() && i < theirs_cases.size(); ++i) {
     pairs.push_back({ours_cases[i], theirs_cases[i], ours_cases[i].group + ": " + ours_cases[i].title});
     ++from_tests;
