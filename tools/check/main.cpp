@@ -428,6 +428,15 @@ class Checker {
       return;
     }
     std::printf("      input: %s\n", check::quoted(p.theirs.input, shown().charset, readable_).c_str());
+    // What the directory held before the run.
+    std::string beside;
+    const auto add = [&](const std::string& what) { beside += (beside.empty() ? "" : ", ") + what; };
+    for (const auto& [name, bytes] : p.theirs.files)
+      add(name + " (" + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte)" : " bytes)"));
+    if (p.theirs.sample_roster) add("input.dat (the sample roster)");
+    for (const std::string& name : p.theirs.dirs) add(name + " (a directory)");
+    for (const auto& [name, target] : p.theirs.links) add(name + " (a link to " + target + ")");
+    if (!beside.empty()) std::printf("      beside it: %s\n", beside.c_str());
     for (const std::string& line : problems) std::printf("      %s\n", line.c_str());
     std::fflush(stdout);
   }
