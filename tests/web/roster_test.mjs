@@ -255,11 +255,14 @@ test('an uploaded input.dat appears in the table, or one line says why it cannot
     { bytes: Buffer.concat([Buffer.from([0xff, 0xff]), Buffer.alloc(30)]), why: 'record 1: the name is not GBK text' },
   ];
   for (const { bytes, why } of bad) {
+    // The line the upload before left is not taken for this one's.
+    const before = await page.$eval('.roster-line', (line) => (line.hidden ? '' : line.textContent));
     await upload(bytes);
-    const line = await waitFor(page, `the line about ${why}`, () => {
+    const line = await waitFor(page, `the line about ${why}`, (previous) => {
       const line = document.querySelector('.roster-line');
-      return !line.hidden && document.querySelector('.roster-table').hidden && line.textContent;
-    });
+      return !line.hidden && document.querySelector('.roster-table').hidden &&
+        line.textContent !== previous && line.textContent;
+    }, before);
     assert.equal(line, `input.dat cannot be read as a roster: ${why}`);
   }
   await page.close();
