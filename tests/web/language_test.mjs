@@ -176,6 +176,23 @@ const field = (page) => page.$eval('#input-line-text', (input) => ({
   value: input.value, focused: document.activeElement === input,
 }));
 
+// Taps the input line's field until it has the focus, as a person taps
+// again when a tap lands while the page is still changing programs. Says
+// what had the focus when no tap gave it.
+async function tapField(page) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await page.tap('#input-line-text');
+    const focused = await page.waitForFunction(() => document.activeElement?.id === 'input-line-text',
+      { timeout: 2000, polling: 50 }).then(() => true, () => false);
+    if (focused) return;
+  }
+  const where = await page.evaluate(() => {
+    const a = document.activeElement;
+    return `${a?.tagName}#${a?.id}.${a?.className}`;
+  });
+  throw new Error(`five taps did not give the input line the focus; it is on ${where}`);
+}
+
 test('on a phone: nothing scrolls sideways, the terminal fits at a readable size, the list is a tap away', async () => {
   const page = await newPage(phone);
   await page.goto(`${address}#divscan`, { timeout: wait });
@@ -258,8 +275,7 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   // Chinese): wordsplit gets it in GBK, as typed into the terminal.
   await page.tap('#programs a[data-name="wordsplit"]');
   await asking(page, 'wordsplit');
-  await page.tap('#input-line-text');
-  await waitFor(page, 'the input line to have the focus', () => document.activeElement?.id === 'input-line-text');
+  await tapField(page);
   const cdp = await page.createCDPSession();
   await cdp.send('Input.imeSetComposition', { text: '你好', selectionStart: 2, selectionEnd: 2 });
   await cdp.send('Input.insertText', { text: '你好 世界' });
@@ -273,7 +289,7 @@ test('on a phone, the input line passes what is typed to the program; Ctrl-D end
   // sent. Then Ctrl-D on an empty line ends intchain's input.
   await page.tap('#programs a[data-name="intchain"]');
   await asking(page, 'intchain');
-  await page.tap('#input-line-text');
+  await tapField(page);
   await cdp.send('Input.insertText', { text: '1 2 😀3' });
   assert.equal((await field(page)).value, '1 2 3');
   assert.match(await page.$eval('.input-refused', (p) => p.textContent), /^Not typed: 😀\./);
