@@ -48,10 +48,10 @@ std::string script(const suite::Scratch& dir, const std::string& name, const std
   return (dir / name).string();
 }
 
-std::string last_line(const std::string& out) {
-  const std::size_t end = out.size() > 0 && out.back() == '\n' ? out.size() - 1 : out.size();
-  const std::size_t start = out.rfind('\n', end == 0 ? 0 : end - 1);
-  return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+// The last line of the report, without its line break.
+std::string last_line(std::string out) {
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out.substr(out.rfind('\n') + 1);  // npos + 1 is 0: the whole of a single line
 }
 
 int count(const std::string& text, const std::string& what) {

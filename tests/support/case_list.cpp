@@ -56,12 +56,7 @@ bool applies(const check::Case& c, std::string& why) {
   return true;
 }
 
-void prepare(const check::Case& c, const Scratch& dir) {
-  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
-  for (const std::string& name : c.dirs) std::filesystem::create_directories(dir / name);
-  for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir / name);
-  if (c.sample_roster) dir.write("input.dat", read_file(HEROBOOK_SAMPLE));
-}
+void prepare(const check::Case& c, const Scratch& dir) { check::prepare(c, dir.path(), HEROBOOK_SAMPLE); }
 
 Result expect_case(const std::string& exe, const check::Case& c, const Scratch& dir) {
   Result r = run(exe, c.input, dir);

@@ -3,55 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include "process.hpp"
 #include "text.hpp"
 
 namespace suite {
 
-Scratch::Scratch() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "suite-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-Scratch::~Scratch() {
-  std::error_code ec;
-  // Make everything removable again, whatever a test did to its modes.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_symlink(ec) && it->is_directory(ec))
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-  }
-  std::filesystem::remove_all(path_, ec);
-}
-
 void Scratch::write(const std::string& name, const std::string& bytes) const {
-  write_file(path_ / name, bytes);
+  write_file(path() / name, bytes);
 }
 
-std::string Scratch::read(const std::string& name) const { return read_file(path_ / name); }
+std::string Scratch::read(const std::string& name) const { return read_file(path() / name); }
 
 bool Scratch::exists(const std::string& name) const {
   std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(path_ / name, ec));
-}
-
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+  return std::filesystem::exists(std::filesystem::symlink_status(path() / name, ec));
 }
 
 std::vector<std::string> launch(const std::string& exe) {

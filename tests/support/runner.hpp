@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch.hpp"
+
 // Skips a test, or the rest of one, that cannot hold for the Windows
 // programs under Wine, saying why.
 #if defined(SUITE_WINDOWS_PROGRAMS)
@@ -36,23 +38,14 @@ struct Result {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
-class Scratch {
+class Scratch : public check::Scratch {
  public:
-  Scratch();
-  ~Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 
   // Writes or reads a file inside the directory, byte for byte.
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 // Time limits are in milliseconds. (<chrono> is kept out of this header: its
@@ -89,7 +82,7 @@ Result run_command(const std::vector<std::string>& argv, const std::string& inpu
 std::string console(const std::string& text);
 
 // Reads or writes a whole file, byte for byte.
-std::string read_file(const std::filesystem::path& file);
-void write_file(const std::filesystem::path& file, const std::string& bytes);
+using check::read_file;
+using check::write_file;
 
 }  // namespace suite

@@ -1,5 +1,7 @@
 #include "cases.hpp"
 
+#include "scratch.hpp"
+
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -237,25 +239,14 @@ std::vector<Case> read_cases(const std::string& list, Charset charset, std::stri
   return cases;
 }
 
-namespace {
-
-std::string unescape(const std::string& quoted) {
-  std::string s;
-  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
-    if (quoted[i] != '\\') {
-      s += quoted[i];
-      continue;
-    }
-    const char c = quoted[++i];
-    if (c == 'n') s += '\n';
-    else if (c == 't') s += '\t';
-    else if (c == 'x' && i + 2 < quoted.size()) {
-      s += static_cast<char>(std::strtol(quoted.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else s += c;
-  }
-  return s;
+void prepare(const Case& c, const std::filesystem::path& dir, const std::filesystem::path& sample) {
+  for (const auto& [name, bytes] : c.files) write_file(dir / name, bytes);
+  for (const std::string& name : c.dirs) std::filesystem::create_directories(dir / name);
+  for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir / name);
+  if (c.sample_roster) write_file(dir / "input.dat", read_file(sample));
 }
+
+namespace {
 
 // Takes the typed lines out of the screen, each where it was typed: the rest
 // of the line it was typed on, and its line break.
@@ -283,6 +274,7 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
   std::string line;
   int number = 0;
   error.clear();
+  const std::map<std::string, std::string> no_names;
   const auto bad = [&](const std::string& why) {
     if (error.empty()) error = "README line " + std::to_string(number) + ": " + why;
   };
@@ -304,7 +296,11 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
       } else if (line == "sample roster") {
         c.sample_roster = true;
       } else if (colon != std::string::npos && line.back() == '"') {
-        const std::string value = unescape(line.substr(colon + 2));
+        // One quoted string, written as in a case list, kept in UTF-8.
+        const std::string quoted = line.substr(colon + 2);
+        Reader r(quoted, Charset::utf8, no_names);
+        std::string value;
+        if (!r.value(value)) bad(r.problem() + ": " + line);
         if (key == "input") c.input = value;
         else if (key.rfind("file ", 0) == 0) c.files.emplace_back(name, value);
         else if (key.rfind("after text ", 0) == 0) c.after.push_back({key.substr(11), value, true, false});

@@ -28,6 +28,7 @@
 // is a word, or a quoted string.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,10 @@ struct Case {
 // read is an error, told in `error` with its line number (the cases read
 // up to it are returned).
 std::vector<Case> read_cases(const std::string& list, Charset charset, std::string& error);
+
+// Puts the case's files, directories and links into `dir`, and for
+// "sample roster" the file `sample` as input.dat.
+void prepare(const Case& c, const std::filesystem::path& dir, const std::filesystem::path& sample);
 
 // The README's example sessions. Each is an HTML comment that opens with
 // "<!-- example" followed by a fenced block whose first line is

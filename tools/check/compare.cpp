@@ -20,11 +20,7 @@ std::size_t char_length(const std::string& s, std::size_t i, Charset charset) {
     }
     return 1;
   }
-  std::size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-  if (i + n > s.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 1;
-  return n;
+  return std::max<std::size_t>(utf8_length(s, i), 1);
 }
 
 std::string line_at(const std::string& s, std::size_t start) {

@@ -30,6 +30,7 @@
 
 #include "cases.hpp"
 #include "compare.hpp"
+#include "scratch.hpp"
 #include "process.hpp"
 #include "sessions.hpp"
 #include "text.hpp"
@@ -172,15 +173,9 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The language of program NAME in the list of programs: "en", "zh", or "".
 std::string language(const std::string& programs, const std::string& name) {
-  std::istringstream list(read_whole(programs));
+  std::istringstream list(check::read_file(programs));
   std::string line;
   while (std::getline(list, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -220,44 +215,6 @@ std::string resolve(const std::string& program, std::string& why) {
   return "";
 }
 
-// A fresh directory, removed with all in it when the object goes.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "suite-check-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a directory under " + fs::temp_directory_path().string());
-    path_ = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_symlink(ec) && it->is_directory(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void write_whole(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-}
-
-void prepare(const check::Case& c, const fs::path& dir, const std::string& sample) {
-  for (const auto& [name, bytes] : c.files) write_whole(dir / name, bytes);
-  for (const std::string& name : c.dirs) fs::create_directories(dir / name);
-  for (const auto& [name, target] : c.links) fs::create_symlink(target, dir / name);
-  if (c.sample_roster) write_whole(dir / "input.dat", read_whole(sample));
-}
-
 // What a run left in its directory: each entry by its name under the
 // directory, with a file's bytes, "(directory)" or "-> TARGET".
 std::map<std::string, std::string> left_in(const fs::path& dir) {
@@ -268,7 +225,8 @@ std::map<std::string, std::string> left_in(const fs::path& dir) {
     const std::string name = fs::relative(it->path(), dir, ec).string();
     if (it->is_symlink(ec)) entries[name] = "-> " + fs::read_symlink(it->path(), ec).string();
     else if (it->is_directory(ec)) entries[name] = "(directory)";
-    else entries[name] = read_whole(it->path().string());
+    else if (it->is_regular_file(ec)) entries[name] = check::read_file(it->path());
+    else entries[name] = "(special file)";  // a pipe, say, which is not read
   }
   return entries;
 }
@@ -280,8 +238,8 @@ struct Ran {
 
 Ran run_in_scratch(const std::vector<std::string>& argv, const std::string& input,
                    const check::Case& c, const Options& o, double timeout_s) {
-  Scratch dir;
-  prepare(c, dir.path(), o.sample);
+  check::Scratch dir;
+  check::prepare(c, dir.path(), o.sample);
   Ran r;
   r.outcome = check::run(argv, input, dir.path(), static_cast<int>(timeout_s * 1000), {}, max_output);
   r.left = left_in(dir.path());
@@ -492,9 +450,11 @@ int check_all(int argc, char** argv) {
   const auto to_theirs = [&](std::string utf8) { return theirs_set == check::Charset::gbk ? check::utf8_to_gbk(utf8) : utf8; };
   // The suite's own files: without them there is nothing to check against.
   const auto suite_file = [&](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) usage_error(o, "cannot read " + path + ": the suite's files are not where they belong");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+      return check::read_file(path);
+    } catch (const std::runtime_error& e) {
+      usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
+    }
   };
   std::vector<Pair> pairs;
   std::string error;

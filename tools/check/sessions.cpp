@@ -1,6 +1,9 @@
 #include "sessions.hpp"
 
+#include <cstdint>
 #include <random>
+
+#include "hero_record.hpp"
 
 namespace check {
 
@@ -116,21 +119,23 @@ std::string file_name(Draw& d, const std::vector<std::string>& present) {
   return d.one_of(other);
 }
 
-// A hero record: a name field of 20 bytes, then sex, qinggong and wugong as
-// little-endian 32-bit integers.
+// A hero record, now and then with odd values: a sex other than 0 and 1,
+// skills past 0 to 100 and at the 32-bit limits, a name with no room for
+// its end.
 std::string hero(Draw& d) {
   static const std::vector<std::string> names = {"石青峰", "林晚秋", "欧阳远山", "沈碧",
                                                  "Ann", "一二三四五六七八九十", "x"};
+  static const std::vector<std::int32_t> odd = {-1, 2, 101, INT32_MAX, INT32_MIN};
+  const auto field = [&](long lo, long hi) {
+    auto v = static_cast<std::int32_t>(d.between(lo, hi));
+    if (d.chance(8)) v = d.one_of(odd);
+    return v;
+  };
   std::string name = d.one_of(names);
-  if (d.chance(5)) name = std::string(20, 'N');  // no room for an end
-  name.resize(20, '\0');
-  for (int field = 0; field < 3; ++field) {
-    long v = field == 0 ? d.between(0, 1) : d.between(0, 100);
-    if (d.chance(8)) v = d.one_of(std::vector<long>{-1, 2, 101, 2147483647, -2147483647 - 1});
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) name.push_back(static_cast<char>((u >> (8 * i)) & 0xffu));
-  }
-  return name;
+  if (d.chance(5)) name = std::string(20, 'N');
+  const std::int32_t sex = field(0, 1);
+  const std::int32_t qinggong = field(0, 100);
+  return rec(name, sex, qinggong, field(0, 100));
 }
 
 std::string typed(const std::string& name, Draw& d, Case& c) {

@@ -35,7 +35,8 @@ std::string convert(const std::string& text, const char* from, const char* to) {
   return out;
 }
 
-// The length of the valid UTF-8 character at `s[i]`, or 0.
+}  // namespace
+
 std::size_t utf8_length(const std::string& s, std::size_t i) {
   const auto c = static_cast<unsigned char>(s[i]);
   std::size_t n = 0;
@@ -62,8 +63,6 @@ std::size_t utf8_length(const std::string& s, std::size_t i) {
   if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
   return n;
 }
-
-}  // namespace
 
 std::string gbk_to_utf8(const std::string& gbk) { return convert(gbk, "GBK", "UTF-8"); }
 std::string utf8_to_gbk(const std::string& utf8) { return convert(utf8, "UTF-8", "GBK"); }

@@ -13,6 +13,10 @@ enum class Charset { gbk, utf8 };
 std::string gbk_to_utf8(const std::string& gbk);
 std::string utf8_to_gbk(const std::string& utf8);
 
+// The length of the valid UTF-8 character at `s[i]`, or 0 when it is not
+// one (ASCII included).
+std::size_t utf8_length(const std::string& s, std::size_t i);
+
 // Whether `bytes` hold a character beyond ASCII that is valid UTF-8
 // throughout.
 bool is_utf8_beyond_ascii(const std::string& bytes);
