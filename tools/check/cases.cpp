@@ -162,9 +162,20 @@ std::vector<std::pair<int, std::string>> statements(const std::string& list) {
 
 }  // namespace
 
+const char* rule_word(Rule r) {
+  switch (r) {
+    case Rule::open: return "open";
+    case Rule::mends: return "mends";
+    case Rule::exercise: break;
+  }
+  return "";
+}
+
 std::vector<Case> read_cases(const std::string& list, Charset charset, std::string& error) {
   std::vector<Case> cases;
-  std::map<std::string, std::string> names;
+  // The named values in the list's character set, and in UTF-8 for the
+  // texts that stay UTF-8 (a choice's reason).
+  std::map<std::string, std::string> names, utf8_names;
   error.clear();
   for (const auto& [number, line] : statements(list)) {
     Reader r(line, charset, names);
@@ -177,6 +188,12 @@ std::vector<Case> read_cases(const std::string& list, Charset charset, std::stri
     if (keyword == "let") {
       if (!r.word(name) || !r.value(v)) return bad(r.problem().empty() ? "let NAME VALUE" : r.problem());
       names[name] = v;
+      Reader u(line, Charset::utf8, utf8_names);
+      std::string skip, text;
+      u.word(skip);
+      u.word(skip);
+      u.value(text);
+      utf8_names[name] = text;
       continue;
     }
     if (keyword == "case") {
@@ -228,6 +245,17 @@ std::vector<Case> read_cases(const std::string& list, Charset charset, std::stri
     } else if (keyword == "numbers") {
       ok = r.word(name) && name == "vary" && r.at_end();
       c.numbers_vary = true;
+    } else if (keyword == "choice") {
+      ok = r.word(name) && (name == "open" || name == "mends") && c.rule == Rule::exercise;
+      c.rule = name == "open" ? Rule::open : Rule::mends;
+      if (ok) {
+        Reader u(line, Charset::utf8, utf8_names);
+        std::string skip;
+        u.word(skip);
+        u.word(skip);
+        ok = u.value(c.why) && !c.why.empty();
+        if (!ok && r.problem().empty()) return bad(u.problem().empty() ? "choice open|mends VALUE" : u.problem());
+      }
     } else if (keyword == "not") {
       ok = r.word(name) && name == "on" && r.word(name) && (name == "windows" || name == "wasm");
       c.not_on.emplace_back(name, r.rest());
@@ -291,6 +319,7 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
       const std::size_t colon = line.find(": \"");
       const std::string key = line.substr(0, colon);
       const std::string name = key.substr(key.find(' ') + 1);
+      const bool choice = key == "choice open" || key == "choice mends";
       if (line == "numbers vary") {
         c.numbers_vary = true;
       } else if (line == "sample roster") {
@@ -301,7 +330,10 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
         Reader r(quoted, Charset::utf8, no_names);
         std::string value;
         if (!r.value(value)) bad(r.problem() + ": " + line);
-        if (key == "input") c.input = value;
+        if (choice) {
+          c.rule = key == "choice open" ? Rule::open : Rule::mends;
+          c.why = value;
+        } else if (key == "input") c.input = value;
         else if (key.rfind("file ", 0) == 0) c.files.emplace_back(name, value);
         else if (key.rfind("after text ", 0) == 0) c.after.push_back({key.substr(11), value, true, false});
         else if (key.rfind("after ", 0) == 0) c.after.push_back({name, value, false, false});

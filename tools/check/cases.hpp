@@ -21,6 +21,16 @@
 //   numbers vary            the numbers are random: any digits match
 //   not on PLATFORM WHY     the case does not hold for the programs of
 //                           PLATFORM (windows or wasm), for the reason WHY
+//   choice open VALUE       the case holds the suite's own choice where the
+//                           exercise leaves the behaviour open; VALUE says
+//                           so in a few words, as a solution's author reads
+//                           it ("a word where a number belongs: the
+//                           exercise leaves it open; the suite refuses it")
+//   choice mends VALUE      the case holds where the suite mends a fault of
+//                           the classic version; VALUE names the fault and
+//                           the mend
+// A case without "choice" is the exercise's own rule: a solution that does
+// what the exercise asks passes it. A choice's VALUE stays UTF-8.
 // A VALUE is one or more parts, joined: a "quoted string" with the escapes
 // \n \t \r \0 \\ \" and \xHH, a string followed by "* COUNT" for that many
 // of it, or $NAME. The text of a string is turned into the program's
@@ -36,6 +46,14 @@
 #include "text.hpp"
 
 namespace check {
+
+// Whose rule a case checks: the exercise's, or the suite's own choice where
+// the exercise leaves the behaviour open, or where the suite mends a fault
+// of the classic version.
+enum class Rule { exercise, open, mends };
+
+// "open" or "mends" as a case list writes it; "" for the exercise's.
+const char* rule_word(Rule r);
 
 struct After {
   std::string name;
@@ -58,6 +76,8 @@ struct Case {
   std::vector<After> after;
   bool numbers_vary = false;
   std::vector<std::pair<std::string, std::string>> not_on;  // platform, why
+  Rule rule = Rule::exercise;
+  std::string why;  // for a choice of the suite's: which, in UTF-8
 };
 
 // The cases of a case list, its text in `charset`. A line that cannot be
@@ -73,8 +93,8 @@ void prepare(const Case& c, const std::filesystem::path& dir, const std::filesys
 // "<!-- example" followed by a fenced block whose first line is
 // "$ ./run NAME". The comment's lines say what the session needs, as a
 // case list does (input:, file NAME:, after NAME:, after text NAME:,
-// numbers vary, sample roster), with a colon after the keyword and one
-// quoted string. The block shows the terminal: the program's output with
+// numbers vary, sample roster, choice open:, choice mends:), with a colon
+// after the keyword and one quoted string. The block shows the terminal: the program's output with
 // the typed lines where they were typed. The session's `out` is that screen
 // without the typed lines; a typed line not shown is an error. Every value
 // stays UTF-8, as the README has it.
