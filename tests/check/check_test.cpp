@@ -3,9 +3,17 @@
 // crash, write to standard error, cannot be run or speak UTF-8.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,17 +31,27 @@ struct Checked {
   double seconds = 0;
 };
 
-// Runs the checker for program `name` with `args` (its options and the
-// command to check), in `dir`, with the environment's words `env` first.
-Checked check(const std::string& name, const std::vector<std::string>& args,
-              const suite::Scratch& dir, const std::vector<std::string>& env = {"LC_ALL=C.UTF-8"}) {
+// The checker's command for program `name` with `args` (its options and the
+// command to check), with the environment's words `env` first.
+std::vector<std::string> check_command(const std::string& name, const std::vector<std::string>& args,
+                                       const std::vector<std::string>& env = {"LC_ALL=C.UTF-8"},
+                                       const std::string& reference = "") {
   const auto found = programs.find(name);
   std::vector<std::string> argv = {"/usr/bin/env"};
   argv.insert(argv.end(), env.begin(), env.end());
-  argv.insert(argv.end(), {SUITE_CHECK, "--reference", found == programs.end() ? "" : found->second,
+  argv.insert(argv.end(), {SUITE_CHECK, "--reference",
+                           !reference.empty() ? reference : found == programs.end() ? "" : found->second,
                            "--lists", CASES_DIR, "--readme", README_PATH, "--programs",
                            PROGRAMS_PATH, "--sample", HEROBOOK_SAMPLE, "--as", "suite-check", name});
   argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+// Runs the checker for program `name` with `args`, in `dir`.
+Checked check(const std::string& name, const std::vector<std::string>& args,
+              const suite::Scratch& dir, const std::vector<std::string>& env = {"LC_ALL=C.UTF-8"},
+              const std::string& reference = "") {
+  const std::vector<std::string> argv = check_command(name, args, env, reference);
   const auto start = std::chrono::steady_clock::now();
   Checked c;
   c.r = suite::run_command(argv, "", dir.path(), 600000);
@@ -70,7 +88,8 @@ TEST_P(EveryProgram, PassesAgainstItself) {
   const Checked c = check(name, {"--cases", "10", programs.at(name)}, dir);
   EXPECT_EQ(c.r.status, 0) << c.r.out;
   EXPECT_EQ(c.r.err, "");
-  EXPECT_EQ(last_line(c.r.out).find(" passed, 0 failed"), last_line(c.r.out).find(' '));
+  EXPECT_NE(last_line(c.r.out).find(" passed, 0 failed; the suite's choices: "), std::string::npos);
+  EXPECT_NE(last_line(c.r.out).find(" passed, 0 failed"), last_line(c.r.out).rfind(" passed, 0 failed"));
   EXPECT_EQ(count(c.r.out, "FAIL"), 0) << c.r.out;
   EXPECT_NE(c.r.out.find("1 session from the README"), std::string::npos) << c.r.out;
   EXPECT_EQ(c.r.out.find(" 0 cases from its tests"), std::string::npos) << c.r.out;
@@ -110,14 +129,13 @@ TEST(Check, PlantedFaultsAreCaughtByTheRightCase) {
     SCOPED_TRACE(f.name);
     suite::Scratch dir;
     std::vector<std::string> args = f.options;
-    args.insert(args.end(), {"--cases", "0", f.exe});
+    args.insert(args.end(), {"--strict", "--cases", "0", f.exe});
     const Checked c = check(f.name, args, dir);
     EXPECT_EQ(c.r.status, 1);
     EXPECT_EQ(c.r.err, "");
     for (const std::string& line : f.told)
       EXPECT_NE(c.r.out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << c.r.out;
-    EXPECT_NE(last_line(c.r.out).find(" failed"), std::string::npos);
-    EXPECT_EQ(last_line(c.r.out).find(", 0 failed"), std::string::npos);
+    EXPECT_NE(c.r.out.find("\nFAIL  "), std::string::npos);
   }
 }
 
@@ -164,10 +182,12 @@ TEST(Check, AProgramThatHangsCrashesOrWritesErrorsFailsSayingSo) {
     const int cases = count(c.r.out, "\nFAIL  ");
     EXPECT_EQ(count(c.r.out, w.told), cases) << c.r.out;
     EXPECT_EQ(count(c.r.out, "\nok    "), 0) << c.r.out;
-    EXPECT_EQ(last_line(c.r.out), "0 passed, " + std::to_string(cases) + " failed");
     if (std::string(w.name) == "hangs") {
-      // Each case ends within its limit and a second.
-      EXPECT_LT(c.seconds, cases * 2.0);
+      // Three cases in a row that do not end stop the check.
+      EXPECT_EQ(cases, 3) << c.r.out;
+      EXPECT_NE(c.r.out.find("\nstopped: the program did not end in time in 3 cases in a row"),
+                std::string::npos)
+          << c.r.out;
     }
   }
 }
@@ -223,6 +243,217 @@ TEST(Check, ASeedReplaysTheSameSessions) {
   EXPECT_EQ(first.r.status, 1);
   EXPECT_EQ(first.r.out, again.r.out);
   EXPECT_NE(first.r.out.find("suite-check wordsplit --seed 42 ..."), std::string::npos) << first.r.out;
+}
+
+// Learners' solutions that do what the exercise asks and choose otherwise
+// where it leaves the choice open, or keep the classic version's faults:
+// the exercise's verdict passes them, listing where they differ from the
+// suite's choices; --strict holds those too.
+TEST(Check, ASolutionOfTheExerciseMeetsItWhateverItChoosesWhereItIsOpen) {
+  struct Learner {
+    const char* name;
+    std::string exe;
+    std::vector<std::string> options;
+  };
+  const Learner learners[] = {
+      {"divscan", EXE_learner_divscan_classic, {}},
+      {"divscan", EXE_learner_divscan_classic_utf8, {"--utf8"}},
+      {"nodechain", EXE_learner_nodechain_silent, {}},
+      {"nodechain", EXE_learner_nodechain_silent_utf8, {"--utf8"}},
+      {"numkeep", EXE_learner_numkeep_plain_utf8, {"--utf8"}},
+      {"herobook", EXE_learner_herobook_plain, {}},
+      {"herobook", EXE_learner_herobook_plain_utf8, {"--utf8"}},
+      {"binform", EXE_learner_binform_reads_on, {}},
+      {"strcut", EXE_learner_strcut_plain, {}},
+      {"repsum", EXE_learner_repsum_plain, {}},
+  };
+  for (const Learner& l : learners) {
+    SCOPED_TRACE(l.exe);
+    suite::Scratch dir;
+    std::vector<std::string> args = l.options;
+    args.insert(args.end(), {"--cases", "20", "--seed", "7", l.exe});
+    const Checked c = check(l.name, args, dir, {"LC_ALL=C.UTF-8"},
+                            std::string(l.name) == "herobook" ? programs.at("herobook_here") : "");
+    EXPECT_EQ(c.r.status, 0) << c.r.out;
+    EXPECT_EQ(c.r.err, "");
+    EXPECT_NE(last_line(c.r.out).find("the exercise: "), std::string::npos);
+    EXPECT_NE(last_line(c.r.out).find(" passed, 0 failed; the suite's choices: "), std::string::npos)
+        << c.r.out;
+    // Each failure is a choice of the suite's, told as such.
+    EXPECT_EQ(count(c.r.out, "\nFAIL  "), count(c.r.out, "\n      the suite's own choice")) << c.r.out;
+    args.insert(args.begin(), "--strict");
+    const Checked strict = check(l.name, args, dir, {"LC_ALL=C.UTF-8"},
+                                 std::string(l.name) == "herobook" ? programs.at("herobook_here") : "");
+    EXPECT_EQ(strict.r.status, count(c.r.out, "\nFAIL  ") > 0 ? 1 : 0) << strict.r.out;
+  }
+  // The classic version's overflow is one of the choices it is told of.
+  suite::Scratch dir;
+  const Checked classic = check("divscan", {"--cases", "0", EXE_learner_divscan_classic}, dir);
+  EXPECT_NE(classic.r.out.find("\nFAIL  pair: a product beyond 32 bits\n"), std::string::npos) << classic.r.out;
+  EXPECT_NE(classic.r.out.find("\nIt does what the exercise asks in every case checked; it differs from the "
+                               "suite's own choices in "),
+            std::string::npos);
+}
+
+TEST(Check, TheExercisesCasesComeFirstAndTheSuitesChoicesAfter) {
+  suite::Scratch dir;
+  const Checked c = check("divscan", {"--cases", "0", programs.at("divscan")}, dir);
+  const std::size_t exercise = c.r.out.find("\nThe exercise's cases (");
+  const std::size_t choices = c.r.out.find("\nThe suite's own choices (");
+  ASSERT_NE(exercise, std::string::npos) << c.r.out;
+  ASSERT_NE(choices, std::string::npos) << c.r.out;
+  EXPECT_LT(exercise, choices);
+  EXPECT_LT(exercise, c.r.out.find("\nok    manual: README line "));
+  EXPECT_GT(c.r.out.find("\nok    refusal: "), choices);
+}
+
+TEST(Check, OnlyAndMaxFailuresChooseAndStopTheCases) {
+  suite::Scratch dir;
+  const Checked only = check("divscan", {"--cases", "5", "--only", "refusal", programs.at("divscan")}, dir);
+  EXPECT_EQ(only.r.status, 0) << only.r.out;
+  EXPECT_GT(count(only.r.out, "\nok    refusal: "), 1);
+  EXPECT_EQ(count(only.r.out, "\nok    ") - count(only.r.out, "\nok    refusal: "), 0) << only.r.out;
+  const Checked stop = check("divscan", {"--cases", "0", "--max-failures", "2", EXE_fault_divscan}, dir);
+  EXPECT_EQ(stop.r.status, 1);
+  EXPECT_EQ(count(stop.r.out, "\nFAIL  "), 2) << stop.r.out;
+  EXPECT_NE(stop.r.out.find("\nstopped after 2 failed cases (--max-failures 2); "), std::string::npos);
+}
+
+TEST(Check, ACrashShowsWhatTheProgramPrintedBeforeIt) {
+  suite::Scratch dir;
+  const Checked c = check("divscan", {"--cases", "0", "--only", "12 18", EXE_fault_divscan_crash}, dir);
+  EXPECT_EQ(c.r.status, 1);
+  EXPECT_NE(c.r.out.find("      was killed by signal "), std::string::npos) << c.r.out;
+  EXPECT_NE(c.r.out.find("        before it, it printed: \"please input two numbers\\n\""), std::string::npos)
+      << c.r.out;
+}
+
+TEST(Check, RandsortsHeadingAndRangeAreChecked) {
+  for (const std::string exe : {EXE_fault_randsort_range, EXE_fault_randsort_heading}) {
+    SCOPED_TRACE(exe);
+    suite::Scratch dir;
+    const Checked c = check("randsort", {"--cases", "0", exe}, dir);
+    EXPECT_EQ(c.r.status, 1) << c.r.out;
+    EXPECT_NE(c.r.out.find("\nFAIL  manual: README line "), std::string::npos) << c.r.out;
+    EXPECT_EQ(c.r.out.find("#"), std::string::npos) << c.r.out;
+  }
+}
+
+// The suite's own program not finishing a case leaves it unchecked, which
+// is no failure.
+TEST(Check, ACaseTheSuitesProgramDoesNotFinishIsNotChecked) {
+  suite::Scratch dir;
+  const std::string slow = script(dir, "slow.sh",
+                                  "input=$(cat)\n"
+                                  "[ \"$input\" = \"12 18\" ] && exec sleep 60\n"
+                                  "printf '%s' \"$input\" | exec \"" + programs.at("divscan") + "\"\n");
+  std::vector<std::string> argv = check_command("divscan", {"--cases", "0", programs.at("divscan")},
+                                                {"LC_ALL=C.UTF-8"}, slow);
+  argv.insert(argv.begin() + 3, {"--reference-timeout", "1"});
+  const suite::Result r = suite::run_command(argv, "", dir.path(), 600000);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\n--    pair: 12 18\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("not checked: the suite's own program did not finish this case"), std::string::npos);
+  EXPECT_NE(last_line(r.out).find("; 1 not checked"), std::string::npos) << r.out;
+}
+
+// Whether process `pid` is still there.
+bool alive(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+TEST(Check, CtrlCEndsTheCheckWithItsProgramsAndDirectories) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    suite::Scratch dir;
+    std::filesystem::create_directory(dir / "tmp");
+    const std::string hangs = script(dir, "hangs.sh", "echo $$ >> \"" + (dir / "pids").string() + "\"\nexec sleep 600\n");
+    std::vector<std::string> argv = check_command("divscan", {"--cases", "0", hangs},
+                                                  {"LC_ALL=C.UTF-8", "TMPDIR=" + (dir / "tmp").string()});
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t checker = fork();
+    ASSERT_GE(checker, 0);
+    if (checker == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    // Waits for the hanging program to start.
+    for (int i = 0; i < 600 && !dir.exists("pids"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(checker, sig);
+    int status = 0;
+    waitpid(checker, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    std::ifstream pids(dir / "pids");
+    int pid = 0, seen = 0;
+    while (pids >> pid) {
+      ++seen;
+      EXPECT_FALSE(alive(pid)) << pid;
+    }
+    EXPECT_GE(seen, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  }
+}
+
+TEST(Check, AMistakeInTheCommandIsToldBeforeAnyCase) {
+  suite::Scratch dir;
+  script(dir, "a.out", "exit 0\n");
+  dir.write("divscan.c", "int main(void) { return 0; }\n");
+  struct Mistake {
+    std::string name;
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Mistake mistakes[] = {
+      {"divscan", {"a.out"}, "suite-check: cannot run a.out: no such command; did you mean ./a.out?\n"},
+      {"divscan", {"./divscan.c"}, "suite-check: cannot run ./divscan.c: "},
+      {"divscan", {"divscan.c"}, "suite-check: cannot run divscan.c: "},
+      {"divscan", {"sh", "missing.sh"}, "suite-check: sh missing.sh: there is no missing.sh in "},
+      {"divscna", {"./a.out"}, "suite-check: no program named 'divscna' in the suite; its programs, the "
+                               "closest first: divscan, "},
+      {"--utf8", {"divscan", "./a.out"}, "suite-check: --utf8 comes after NAME: suite-check NAME --utf8 PROGRAM\n"},
+      {"divscan", {"./a.out", "--utf8"}, "suite-check: --utf8 after PROGRAM would go to your program; "},
+      {"divscan", {"--report", "x.txt", "./a.out"}, "suite-check: --report x.txt: "},
+  };
+  for (const Mistake& m : mistakes) {
+    SCOPED_TRACE(m.told);
+    const Checked c = check(m.name, m.args, dir);
+    EXPECT_EQ(c.r.status, 2);
+    EXPECT_EQ(c.r.out, "");
+    EXPECT_EQ(c.r.err.find(m.told), 0u) << c.r.err;
+  }
+  // A source given as the program says how to build it.
+  const Checked source = check("divscan", {"./divscan.c"}, dir);
+  EXPECT_NE(source.r.err.find("cc "), std::string::npos) << source.r.err;
+}
+
+// A class at once: a right solution, one with a mistake, one that hangs.
+TEST(Check, EachChecksAFolderOfSolutionsIntoOneTableAndReports) {
+  suite::Scratch dir;
+  std::filesystem::create_directory(dir / "class");
+  const suite::Scratch& d = dir;
+  script(d, "class/ann", "exec \"" + programs.at("divscan") + "\"\n");
+  script(d, "class/bob", "exec \"" + std::string(EXE_fault_divscan) + "\"\n");
+  script(d, "class/cat", "exec sleep 60\n");
+  const Checked c = check("divscan", {"--cases", "3", "--seed", "5", "--timeout", "1", "--each",
+                                      (dir / "class").string(), "--report", (dir / "out.xml").string(),
+                                      "--report", (dir / "out.json").string()},
+                          dir);
+  EXPECT_EQ(c.r.status, 1) << c.r.out;
+  EXPECT_EQ(c.r.err, "");
+  for (const char* name : {"\nann ", "\nbob ", "\ncat "}) EXPECT_GE(count(c.r.out, name), 2) << name << c.r.out;
+  const std::string xml = dir.read("out.xml");
+  EXPECT_EQ(count(xml, "<testsuite "), 3) << xml;
+  EXPECT_NE(xml.find("<testsuite name=\"ann\""), std::string::npos);
+  EXPECT_EQ(count(xml, "<failure"), count(c.r.out, "")*0 + count(xml, "</failure>"));
+  EXPECT_GE(count(xml, "<failure"), 4) << xml;
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    const suite::Result lint = suite::run_command({"/bin/sh", "-c", "xmllint --noout out.xml"}, "", dir.path());
+    EXPECT_EQ(lint.status, 0) << lint.err;
+  }
+  EXPECT_NE(dir.read("out.json").find("\"ann\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,218 +1,58 @@
 // suite-check: runs a program written for one of the suite's exercises and
 // the suite's own program for it on the same cases, and tells where the
 // first differs from the second: standard output byte for byte, the files
-// written, the exit status and silence on standard error.
+// written, the exit status and silence on standard error. The verdict is
+// the exercise's: the cases that hold the suite's own choices are reported
+// apart.
 //
 // It is started by ./run --check and console-suite --check, which tell it
 // where the suite's program and its cases are (the options before NAME).
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cases.hpp"
 #include "compare.hpp"
-#include "scratch.hpp"
+#include "options.hpp"
 #include "process.hpp"
+#include "report.hpp"
+#include "results.hpp"
+#include "scratch.hpp"
 #include "sessions.hpp"
+#include "solutions.hpp"
 #include "text.hpp"
 
 namespace fs = std::filesystem;
+using check::Options;
 
 namespace {
 
-const int default_timeout_s = 10;
-const int default_random = 30;
 // More than any of the suite's programs prints for a case: a program that
 // prints on and on is stopped there.
 const std::size_t max_output = std::size_t{64} << 20;
+// Cases in a row that did not end in time, after which the check stops.
+const int timeouts_to_stop = 3;
 
-struct Options {
-  // Given by the launcher.
-  std::string reference, lists, readme, programs, sample, as = "suite-check";
-  // Given by the user.
-  std::string name;
-  double timeout_s = default_timeout_s;
-  int random = default_random;
-  std::uint64_t seed = 0;
-  bool seed_given = false;
-  bool utf8 = false;
-  std::vector<std::string> command;
-};
+// The signal that asked the check to stop, or 0.
+std::atomic<int> stop_signal{0};
 
-void usage(const std::string& as, std::FILE* to) {
-  std::fprintf(to,
-      "usage: %s NAME [OPTION...] PROGRAM [ARG...]\n"
-      "Runs PROGRAM, your own program for the exercise NAME, beside the suite's NAME\n"
-      "on the same cases, and compares what they do: standard output byte for byte,\n"
-      "the files they leave, the exit status, and an empty standard error.\n"
-      "\n"
-      "The cases: the sessions of the README's manual for NAME, the edge cases of\n"
-      "the suite's tests for NAME, and random sessions drawn from a seed. Each runs\n"
-      "in a fresh directory with its files beside it; an ARG naming a file here is\n"
-      "given as its full path. PROGRAM may be written in any language.\n"
-      "\n"
-      "Options (between NAME and PROGRAM):\n"
-      "  --timeout S   the time each case may take, in seconds (default %d)\n"
-      "  --cases N     the number of random sessions (default %d; 0 for none)\n"
-      "  --seed S      the seed of the random sessions, to replay them (default:\n"
-      "                a new one each time, printed)\n"
-      "  --utf8        your program's Chinese is UTF-8: it gets UTF-8 input and\n"
-      "                its output is compared with the suite's turned into UTF-8\n"
-      "                (the suite's Chinese programs speak GBK)\n"
-      "  --help        this text\n"
-      "\n"
-      "Each case gives a line, \"ok\" or \"FAIL\", and a failure shows the case's\n"
-      "input and the first difference; a program that does not end in time, is\n"
-      "killed by a signal or cannot be run fails the case, and the check goes on.\n"
-      "The last line is \"N passed, M failed\". Exit status: 0 when every case\n"
-      "passed, 1 when one failed, 2 for a usage error (no program NAME, PROGRAM\n"
-      "not executable).\n",
-      as.c_str(), default_timeout_s, default_random);
-}
-
-[[noreturn]] void usage_error(const Options& o, const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", o.as.c_str(), why.c_str());
-  std::fprintf(stderr, "usage: %s NAME [OPTION...] PROGRAM [ARG...]  (%s --help tells more)\n",
-               o.as.c_str(), o.as.c_str());
-  std::exit(2);
-}
-
-bool parse_number(const std::string& s, double& v) {
-  if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(s.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(v);
-}
-
-bool parse_whole(const std::string& s, std::uint64_t max, std::uint64_t& v) {
-  if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  errno = 0;
-  const unsigned long long u = std::strtoull(s.c_str(), nullptr, 10);
-  if (errno != 0 || u > max) return false;
-  v = u;
-  return true;
-}
-
-Options parse(int argc, char** argv) {
-  Options o;
-  int i = 1;
-  const auto value = [&](const std::string& opt) {
-    if (i + 1 >= argc) usage_error(o, opt + " needs a value");
-    return std::string(argv[++i]);
-  };
-  // The launcher's options come first.
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--reference") o.reference = value(a);
-    else if (a == "--lists") o.lists = value(a);
-    else if (a == "--readme") o.readme = value(a);
-    else if (a == "--programs") o.programs = value(a);
-    else if (a == "--sample") o.sample = value(a);
-    else if (a == "--as") o.as = value(a);
-    else break;
-  }
-  const auto help = [&](const std::string& a) {
-    if (a != "--help" && a != "-h") return;
-    usage(o.as, stdout);
-    std::exit(0);
-  };
-  if (i >= argc) usage_error(o, "no program NAME given");
-  help(argv[i]);
-  o.name = argv[i++];
-  // The options, up to PROGRAM: the rest is the checked program's command.
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    help(a);
-    if (a == "--timeout") {
-      double s = 0;
-      if (!parse_number(value(a), s) || s <= 0 || s > 3600)
-        usage_error(o, "--timeout takes a number of seconds above 0 and at most 3600");
-      o.timeout_s = s;
-    } else if (a == "--cases") {
-      std::uint64_t n = 0;
-      if (!parse_whole(value(a), 100000, n)) usage_error(o, "--cases takes a whole number from 0 to 100000");
-      o.random = static_cast<int>(n);
-    } else if (a == "--seed") {
-      if (!parse_whole(value(a), UINT64_MAX, o.seed))
-        usage_error(o, "--seed takes a whole number from 0 to 18446744073709551615");
-      o.seed_given = true;
-    } else if (a == "--utf8") {
-      o.utf8 = true;
-    } else if (a == "--") {
-      ++i;
-      break;
-    } else if (!a.empty() && a[0] == '-') {
-      usage_error(o, "unknown option " + a);
-    } else {
-      break;
-    }
-  }
-  for (; i < argc; ++i) o.command.emplace_back(argv[i]);
-  if (o.command.empty()) usage_error(o, "no PROGRAM given to check");
-  return o;
-}
-
-// The language of program NAME in the list of programs: "en", "zh", or "".
-std::string language(const std::string& programs, const std::string& name) {
-  std::istringstream list(check::read_file(programs));
-  std::string line;
-  while (std::getline(list, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string n, dir, lang;
-    words >> n >> dir >> lang;
-    if (n == name) return lang;
-  }
-  return "";
-}
-
-bool executable_file(const fs::path& p) {
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
-}
-
-// PROGRAM as a path that works from any directory, or "" when it names no
-// executable file, with `why`.
-std::string resolve(const std::string& program, std::string& why) {
-  if (program.find('/') != std::string::npos) {
-    const fs::path p = fs::absolute(program).lexically_normal();
-    std::error_code ec;
-    if (executable_file(p)) return p.string();
-    if (!fs::exists(p, ec)) why = "no such file";
-    else if (fs::is_directory(p, ec)) why = "a directory, not a program";
-    else why = "not executable (chmod +x makes it so)";
-    return "";
-  }
-  why = "no such command";
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const fs::path p = fs::path(dir.empty() ? "." : dir) / program;
-    if (executable_file(p)) return fs::absolute(p).string();
-  }
-  return "";
+extern "C" void on_stop_signal(int sig) {
+  stop_signal = sig;
+  check::stop_all_runs();
 }
 
 // What a run left in its directory: each entry by its name under the
@@ -234,14 +74,18 @@ std::map<std::string, std::string> left_in(const fs::path& dir) {
 struct Ran {
   check::Outcome outcome;
   std::map<std::string, std::string> left;
+  double seconds = 0;
 };
 
-Ran run_in_scratch(const std::vector<std::string>& argv, const std::string& input,
-                   const check::Case& c, const Options& o, double timeout_s) {
+Ran run_in_scratch(const std::vector<std::string>& argv, const check::Case& c,
+                   const std::string& sample, double limit_s,
+                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
   check::Scratch dir;
-  check::prepare(c, dir.path(), o.sample);
+  check::prepare(c, dir.path(), sample);
   Ran r;
-  r.outcome = check::run(argv, input, dir.path(), static_cast<int>(timeout_s * 1000), {}, max_output);
+  const auto start = std::chrono::steady_clock::now();
+  r.outcome = check::run(argv, c.input, dir.path(), static_cast<int>(limit_s * 1000), env, max_output);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.left = left_in(dir.path());
   return r;
 }
@@ -253,8 +97,12 @@ std::string signal_name(int sig) {
 
 std::string seconds(double s) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", s);
+  std::snprintf(buf, sizeof buf, "%.3g", s);
   return buf;
+}
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // A case, as the suite's program and as the checked one get it.
@@ -263,101 +111,138 @@ struct Pair {
   std::string label;
 };
 
+// The things of a check that stay the same from case to case.
+struct Setup {
+  const Options& o;
+  bool chinese = false, readable = false;
+  std::vector<std::string> ours;  // the suite's program
+  std::string ours_sample, theirs_sample;
+};
+
 class Checker {
  public:
-  Checker(const Options& o, bool chinese, bool readable)
-      : o_(o), chinese_(chinese), readable_(readable) {
-    ours_ = {o.reference};
-    theirs_ = o.command;
+  Checker(const Setup& s, std::vector<std::string> theirs, bool quiet)
+      : s_(s), theirs_(std::move(theirs)), quiet_(quiet) {}
+
+  // Runs one case and prints its line (unless quiet); false when the check
+  // was stopped by a signal during it.
+  bool check(const Pair& p, check::CaseResult& result) {
+    result.label = p.label;
+    result.rule = p.ours.rule;
+    result.why = p.ours.why;
+    result.input = check::quoted(p.theirs.input, shown().charset, true);
+    const Ran want = run_in_scratch(s_.ours, p.ours, s_.ours_sample, s_.o.reference_timeout_s);
+    if (stop_signal != 0) return false;
+    const check::Outcome& w = want.outcome;
+    if (w.timed_out || w.too_much || w.signal != 0 || !w.exec_error.empty()) {
+      result.verdict = check::Verdict::not_checked;
+      result.details = {"not checked: the suite's own program did not finish this case (" +
+                        (w.timed_out ? "not within " + seconds(s_.o.reference_timeout_s) + " s"
+                                     : w.exec_error.empty() ? "it was stopped" : w.exec_error) +
+                        "); a busy machine?"};
+      report(p, result);
+      return true;
+    }
+    // The checked program may take as long as the suite's did, and more.
+    const double limit = s_.o.timeout_s + want.seconds;
+    Ran got = run_in_scratch(theirs_, p.theirs, s_.theirs_sample, limit);
+    if (stop_signal != 0) return false;
+    result.seconds = got.seconds;
+    timed_out_ = got.outcome.timed_out;
+    // What a crashed program printed lies in its buffers, which the crash
+    // lost: it is run once more, unbuffered where that can be asked.
+    std::string before_crash;
+    if (got.outcome.signal != 0) {
+      before_crash = unbuffered(p).outcome.out;
+      if (stop_signal != 0) return false;
+    }
+    result.details = compare(want, got, limit, before_crash);
+    result.verdict = result.details.empty() ? check::Verdict::ok : check::Verdict::fail;
+    if (result.verdict == check::Verdict::fail && p.ours.rule != check::Rule::exercise)
+      result.details.push_back(std::string("the suite's own choice") +
+                               (p.ours.rule == check::Rule::mends ? ", mending the classic version: "
+                                                                  : ", where the exercise leaves it open: ") +
+                               p.ours.why + " (a solution that does what the exercise asks may differ here)");
+    report(p, result);
+    return true;
   }
 
-  // Runs one case; prints its line and, on a failure, what differs.
-  bool check(const Pair& p) {
-    const double ours_limit = std::max(o_.timeout_s, static_cast<double>(default_timeout_s));
-    // Both run at once, each in a directory of its own.
-    Ran want;
-    std::exception_ptr failure;
-    std::thread suite_side([&] {
-      try {
-        want = run_in_scratch(ours_, p.ours.input, p.ours, o_, ours_limit);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-    Ran got;
-    try {
-      got = run_in_scratch(theirs_, p.theirs.input, p.theirs, o_, o_.timeout_s);
-    } catch (...) {
-      suite_side.join();
-      throw;
-    }
-    suite_side.join();
-    if (failure) std::rethrow_exception(failure);
-    if (want.outcome.timed_out || want.outcome.too_much || want.outcome.signal != 0 ||
-        !want.outcome.exec_error.empty()) {
-      report(false, p, {"the suite's own program did not finish this case, so it is not checked"});
-      return false;
-    }
-    const std::vector<std::string> problems = compare(want, got);
-    report(problems.empty(), p, problems);
-    return problems.empty();
-  }
+  bool timed_out() const { return timed_out_; }
 
  private:
   // The suite's bytes as the checked program should give them.
   std::string expected(const std::string& bytes) const {
-    return o_.utf8 && chinese_ ? check::gbk_to_utf8(bytes) : bytes;
+    return s_.o.utf8 && s_.chinese ? check::gbk_to_utf8(bytes) : bytes;
   }
 
   check::Shown shown() const {
-    return {chinese_ && !o_.utf8 ? check::Charset::gbk : check::Charset::utf8, readable_};
+    return {s_.chinese && !s_.o.utf8 ? check::Charset::gbk : check::Charset::utf8, s_.readable};
   }
 
-  std::vector<std::string> compare(const Ran& want, const Ran& got) const {
+  Ran unbuffered(const Pair& p) const {
+    std::vector<std::string> argv = theirs_;
+    std::string why;
+    const std::string stdbuf = check::resolve_program("stdbuf", why);
+    if (!stdbuf.empty()) argv.insert(argv.begin(), {stdbuf, "-o0", "-e0"});
+    return run_in_scratch(argv, p.theirs, s_.theirs_sample, s_.o.timeout_s,
+                          {{"PYTHONUNBUFFERED", "1"}});
+  }
+
+  bool binary(const std::string& file) const {
+    return s_.o.name == "herobook" && file.size() > 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
+  }
+
+  std::vector<std::string> compare(const Ran& want, const Ran& got, double limit,
+                                   const std::string& before_crash) const {
     const check::Outcome& g = got.outcome;
     if (!g.exec_error.empty()) return {g.exec_error};
-    if (g.timed_out) return {"did not end within " + seconds(o_.timeout_s) + " s (--timeout S allows more)"};
+    if (g.timed_out)
+      return {"did not end within " + seconds(limit) + " s (--timeout S allows more)",
+              "  it printed: " + check::quoted(g.out, shown().charset, s_.readable)};
     if (g.too_much) return {"printed more than 64 MiB, and was stopped"};
     std::vector<std::string> problems;
-    if (g.signal != 0) problems.push_back("was killed by signal " + signal_name(g.signal));
+    if (g.signal != 0) {
+      problems.push_back("was killed by signal " + signal_name(g.signal));
+      problems.push_back("  before it, it printed: " +
+                         check::quoted(before_crash, shown().charset, s_.readable) +
+                         " (run again unbuffered)");
+    }
     const std::string want_out = expected(want.outcome.out);
-    const bool numbers_vary = o_.name == "randsort" || o_.name == "tensort";
-    std::vector<std::string> diff =
-        numbers_vary
-            ? check::first_difference(check::number_layout(want_out), check::number_layout(g.out), shown())
-            : check::first_difference(want_out, g.out, shown());
-    if (numbers_vary && !diff.empty())
-      diff.insert(diff.begin(), "the layout differs (every number, with the blanks after it, shown as # and its width):");
+    const bool sorted = s_.o.name == "randsort" || s_.o.name == "tensort";
+    std::vector<std::string> diff = sorted
+                                        ? check::sorted_run_problems(s_.o.name, want_out, g.out, shown())
+                                        : check::first_difference(want_out, g.out, shown());
     problems.insert(problems.end(), diff.begin(), diff.end());
     if (!diff.empty()) {
       const std::string hint = encoding_hint(want.outcome.out, g.out);
       if (!hint.empty()) problems.push_back(hint);
     }
-    if (numbers_vary && diff.empty()) {
-      const std::string order = check::order_problem(g.out, o_.name == "randsort");
-      if (!order.empty()) problems.push_back(order);
-    }
     if (g.signal == 0 && g.status != want.outcome.status)
       problems.push_back("exited with status " + std::to_string(g.status) + ", expected " +
                          std::to_string(want.outcome.status));
     if (!g.err.empty())
-      problems.push_back("wrote to standard error: " + check::quoted(g.err, check::Charset::utf8, readable_));
-    for (const auto& [name, bytes] : want.left) {
+      problems.push_back("wrote to standard error: " + check::quoted(g.err, check::Charset::utf8, s_.readable));
+    // The entries left, by the name the checked program gives them.
+    std::map<std::string, std::string> wanted;
+    for (const auto& [name, bytes] : want.left) wanted[expected(name)] = bytes;
+    for (const auto& [name, bytes] : wanted) {
       const auto found = got.left.find(name);
+      const std::string shown_name = check::quoted(name, check::Charset::utf8, s_.readable);
       if (found == got.left.end()) {
-        problems.push_back("left no " + name + (bytes == "(directory)" ? " directory" : "") +
+        problems.push_back("left no " + shown_name + (bytes == "(directory)" ? " directory" : "") +
                            " (the suite's program leaves one)");
         continue;
       }
-      const std::vector<std::string> d = check::first_difference(expected(bytes), found->second, shown());
-      if (!d.empty()) {
-        problems.push_back("the file " + name + " differs:");
-        for (const std::string& line : d) problems.push_back("  " + line);
-      }
+      const std::vector<std::string> d =
+          binary(name) ? check::record_difference(s_.o.utf8 ? check::roster_names_to_utf8(bytes) : bytes,
+                                                  found->second, shown())
+                       : check::file_difference(name, expected(bytes), found->second, shown(), false);
+      for (const std::string& line : d) problems.push_back(line);
     }
     for (const auto& [name, bytes] : got.left) {
-      if (want.left.find(name) == want.left.end())
-        problems.push_back("left " + name + ", which the suite's program does not");
+      if (wanted.find(name) == wanted.end())
+        problems.push_back("left " + check::quoted(name, check::Charset::utf8, s_.readable) +
+                           ", which the suite's program does not");
     }
     return problems;
   }
@@ -365,8 +250,8 @@ class Checker {
   // When the checked program's text is the suite's in the other character
   // set, says so.
   std::string encoding_hint(const std::string& ours, const std::string& theirs) const {
-    if (!chinese_) return "";
-    if (!o_.utf8) {
+    if (!s_.chinese) return "";
+    if (!s_.o.utf8) {
       if (check::gbk_to_utf8(ours) == theirs)
         return "note: this is the expected output in UTF-8, but the suite's Chinese is GBK; "
                "check a UTF-8 program with --utf8";
@@ -379,88 +264,53 @@ class Checker {
     return "";
   }
 
-  void report(bool ok, const Pair& p, const std::vector<std::string>& problems) const {
-    std::printf("%-4s  %s\n", ok ? "ok" : "FAIL", p.label.c_str());
-    if (ok) {
-      std::fflush(stdout);
-      return;
+  void report(const Pair& p, const check::CaseResult& r) const {
+    if (quiet_) return;
+    const bool ok = r.verdict == check::Verdict::ok;
+    std::printf("%-4s  %s\n", ok ? "ok" : r.verdict == check::Verdict::fail ? "FAIL" : "--", p.label.c_str());
+    if (!ok) {
+      std::printf("      input: %s\n", check::quoted(p.theirs.input, shown().charset, s_.readable).c_str());
+      // What the directory held before the run.
+      std::string beside;
+      const auto add = [&](const std::string& what) { beside += (beside.empty() ? "" : ", ") + what; };
+      for (const auto& [name, bytes] : p.theirs.files)
+        add(name + " (" + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte)" : " bytes)"));
+      if (p.theirs.sample_roster) add("input.dat (the sample roster)");
+      for (const std::string& name : p.theirs.dirs) add(name + " (a directory)");
+      for (const auto& [name, target] : p.theirs.links) add(name + " (a link to " + target + ")");
+      if (!beside.empty()) std::printf("      beside it: %s\n", beside.c_str());
+      for (const std::string& line : r.details) std::printf("      %s\n", line.c_str());
     }
-    std::printf("      input: %s\n", check::quoted(p.theirs.input, shown().charset, readable_).c_str());
-    // What the directory held before the run.
-    std::string beside;
-    const auto add = [&](const std::string& what) { beside += (beside.empty() ? "" : ", ") + what; };
-    for (const auto& [name, bytes] : p.theirs.files)
-      add(name + " (" + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte)" : " bytes)"));
-    if (p.theirs.sample_roster) add("input.dat (the sample roster)");
-    for (const std::string& name : p.theirs.dirs) add(name + " (a directory)");
-    for (const auto& [name, target] : p.theirs.links) add(name + " (a link to " + target + ")");
-    if (!beside.empty()) std::printf("      beside it: %s\n", beside.c_str());
-    for (const std::string& line : problems) std::printf("      %s\n", line.c_str());
     std::fflush(stdout);
   }
 
-  const Options& o_;
-  bool chinese_, readable_;
-  std::vector<std::string> ours_, theirs_;
+  const Setup& s_;
+  std::vector<std::string> theirs_;
+  bool quiet_;
+  bool timed_out_ = false;
 };
 
-}  // namespace
-
-int check_all(int argc, char** argv);
-
-int main(int argc, char** argv) {
-  try {
-    return check_all(argc, argv);
-  } catch (const std::exception& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "suite-check: %s\n", e.what());
-    return 2;
-  }
-}
-
-int check_all(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");
-  const bool readable = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  Options o = parse(argc, argv);
-
-  const std::string lang = language(o.programs, o.name);
-  if (lang.empty()) usage_error(o, "no program named '" + o.name + "' in the suite");
-  const bool chinese = lang == "zh";
-  std::string typed;
-  for (const std::string& word : o.command) typed += (typed.empty() ? "" : " ") + word;
-  std::string why;
-  const std::string program = resolve(o.command[0], why);
-  if (program.empty()) usage_error(o, "cannot run " + o.command[0] + ": " + why);
-  o.command[0] = program;
-  if (o.reference.empty()) usage_error(o, "no --reference: the suite's program to check against");
-  o.reference = fs::absolute(o.reference).lexically_normal().string();
-  // An argument naming a file here names it from the case's directory too.
-  for (std::size_t i = 1; i < o.command.size(); ++i) {
-    std::error_code ec;
-    const std::string& a = o.command[i];
-    if (!a.empty() && a[0] != '-' && a[0] != '/' && fs::exists(a, ec))
-      o.command[i] = fs::absolute(a).lexically_normal().string();
-  }
-  if (!o.seed_given) o.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-
-  // The cases: the README's sessions, the tests' cases and random ones.
+// The cases of the check, the exercise's first, then the suite's choices.
+std::vector<Pair> gather(const Options& o, bool chinese, std::string& header) {
   const check::Charset ours_set = chinese ? check::Charset::gbk : check::Charset::utf8;
   const check::Charset theirs_set = o.utf8 ? check::Charset::utf8 : ours_set;
-  const auto to_ours = [&](std::string utf8) { return chinese ? check::utf8_to_gbk(utf8) : utf8; };
-  const auto to_theirs = [&](std::string utf8) { return theirs_set == check::Charset::gbk ? check::utf8_to_gbk(utf8) : utf8; };
+  const auto to_ours = [&](const std::string& utf8) { return chinese ? check::utf8_to_gbk(utf8) : utf8; };
+  const auto to_theirs = [&](const std::string& utf8) {
+    return theirs_set == check::Charset::gbk ? check::utf8_to_gbk(utf8) : utf8;
+  };
   // The suite's own files: without them there is nothing to check against.
   const auto suite_file = [&](const std::string& path) {
     try {
       return check::read_file(path);
     } catch (const std::runtime_error& e) {
-      usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
+      check::usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
     }
   };
   std::vector<Pair> pairs;
   std::string error;
   std::size_t from_readme = 0, from_tests = 0;
   const std::vector<check::Example> examples = check::read_examples(suite_file(o.readme), error);
-  if (!error.empty()) usage_error(o, o.readme + ": " + error);
+  if (!error.empty()) check::usage_error(o, o.readme + ": " + error);
   for (const check::Example& e : examples) {
     if (e.program != o.name) continue;
     Pair p{e.session, e.session, "manual: " + e.session.title};
@@ -472,36 +322,244 @@ int check_all(int argc, char** argv) {
   const std::string list_path = o.lists + "/" + o.name + ".cases";
   const std::string list = suite_file(list_path);
   const std::vector<check::Case> ours_cases = check::read_cases(list, ours_set, error);
-  if (!error.empty()) usage_error(o, list_path + ": " + error);
+  if (!error.empty()) check::usage_error(o, list_path + ": " + error);
   const std::vector<check::Case> theirs_cases = check::read_cases(list, theirs_set, error);
   for (std::size_t i = 0; i < ours_cases.size() && i < theirs_cases.size(); ++i) {
     pairs.push_back({ours_cases[i], theirs_cases[i], ours_cases[i].group + ": " + ours_cases[i].title});
     ++from_tests;
   }
-  for (const check::Case& c : check::random_sessions(o.name, o.seed, o.random)) {
-    Pair p{c, c, "random: " + c.title};
-    p.ours.input = to_ours(c.input);
-    p.theirs.input = to_theirs(c.input);
+  const std::vector<check::Case> ours_random = check::random_sessions(o.name, o.seed, o.random, ours_set);
+  const std::vector<check::Case> theirs_random = check::random_sessions(o.name, o.seed, o.random, theirs_set);
+  for (std::size_t i = 0; i < ours_random.size() && i < theirs_random.size(); ++i) {
+    Pair p{ours_random[i], theirs_random[i], "random: " + ours_random[i].title};
+    p.ours.input = to_ours(ours_random[i].input);
+    p.theirs.input = to_theirs(theirs_random[i].input);
     pairs.push_back(p);
   }
-
-  std::printf("Checking %s against the suite's %s%s: %zu session%s from the README, %zu case%s from "
-              "its tests, %d random session%s (seed %llu)\n",
-              typed.c_str(), o.name.c_str(), o.utf8 && chinese ? " in UTF-8" : "", from_readme,
-              from_readme == 1 ? "" : "s", from_tests, from_tests == 1 ? "" : "s", o.random,
-              o.random == 1 ? "" : "s", static_cast<unsigned long long>(o.seed));
-  std::fflush(stdout);
-  Checker checker(o, chinese, readable);
-  int passed = 0, failed = 0;
-  for (const Pair& p : pairs) (checker.check(p) ? passed : failed)++;
-  if (failed > 0 && o.random > 0)
-    std::printf("The same random sessions again: %s %s --seed %llu%s ...\n", o.as.c_str(),
-                o.name.c_str(), static_cast<unsigned long long>(o.seed), o.utf8 ? " --utf8" : "");
-  std::printf("%d passed, %d failed\n", passed, failed);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    if (errno == EPIPE) return failed > 0 ? 1 : 0;  // a closed pipe (| head) ends it quietly
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", o.as.c_str(), std::strerror(errno));
-    return failed > 0 ? 1 : 2;
+  header = plural(from_readme, "session", "sessions") + " from the README, " +
+           plural(from_tests, "case", "cases") + " from its tests, " +
+           plural(static_cast<std::size_t>(o.random), "random session", "random sessions") + " (seed " +
+           std::to_string(o.seed) + ")";
+  if (!o.only.empty()) {
+    std::erase_if(pairs, [&](const Pair& p) { return p.label.find(o.only) == std::string::npos; });
+    header += "; " + plural(pairs.size(), "case holds", "cases hold") + " \"" + o.only + "\"";
   }
-  return failed > 0 ? 1 : 0;
+  std::stable_partition(pairs.begin(), pairs.end(),
+                        [](const Pair& p) { return p.ours.rule == check::Rule::exercise; });
+  return pairs;
+}
+
+// Checks one solution on every case; prints each case unless `quiet`.
+check::SolutionResult check_solution(const Setup& s, const std::vector<Pair>& pairs,
+                                     const std::vector<std::string>& command, bool quiet) {
+  check::SolutionResult result;
+  Checker checker(s, command, quiet);
+  const auto exercise_cases = static_cast<std::size_t>(std::count_if(
+      pairs.begin(), pairs.end(), [](const Pair& p) { return p.ours.rule == check::Rule::exercise; }));
+  int failed = 0, timeouts_in_a_row = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!quiet && i == 0 && exercise_cases > 0)
+      std::printf("The exercise's cases (%zu):\n", exercise_cases);
+    if (!quiet && i == exercise_cases)
+      std::printf("The suite's own choices (%zu): where the exercise leaves the behaviour open, or where\n"
+                  "the suite mends a fault of the classic version; a solution may differ here:\n",
+                  pairs.size() - exercise_cases);
+    check::CaseResult r;
+    if (!checker.check(pairs[i], r)) break;  // stopped by a signal
+    result.cases.push_back(r);
+    check::Counts& counts = r.rule == check::Rule::exercise ? result.exercise : result.choices;
+    if (r.verdict == check::Verdict::ok) ++counts.passed;
+    else if (r.verdict == check::Verdict::fail) ++counts.failed, ++failed;
+    else ++result.not_checked;
+    timeouts_in_a_row = checker.timed_out() ? timeouts_in_a_row + 1 : 0;
+    const std::size_t left = pairs.size() - i - 1;
+    if (left == 0) break;
+    if (timeouts_in_a_row == timeouts_to_stop) {
+      result.stopped_early = true;
+      result.stopped_why = "stopped: the program did not end in time in " + std::to_string(timeouts_to_stop) +
+                           " cases in a row (waiting for input that never comes, or in a loop?); " +
+                           plural(left, "case", "cases") + " not run";
+      break;
+    }
+    if (s.o.max_failures > 0 && failed == s.o.max_failures) {
+      result.stopped_early = true;
+      result.stopped_why = "stopped after " + plural(static_cast<std::size_t>(failed), "failed case", "failed cases") +
+                           " (--max-failures " + std::to_string(s.o.max_failures) + "); " +
+                           plural(left, "case", "cases") + " not run";
+      break;
+    }
+  }
+  if (!quiet && result.stopped_early) std::printf("%s\n", result.stopped_why.c_str());
+  return result;
+}
+
+bool meets(const check::SolutionResult& r, bool strict) {
+  return r.problem.empty() && r.exercise.failed == 0 && (!strict || r.choices.failed == 0);
+}
+
+std::string counts_line(const check::SolutionResult& r) {
+  std::string line = "the exercise: " + std::to_string(r.exercise.passed) + " passed, " +
+                     std::to_string(r.exercise.failed) + " failed; the suite's choices: " +
+                     std::to_string(r.choices.passed) + " passed, " + std::to_string(r.choices.failed) +
+                     " failed";
+  if (r.not_checked > 0) line += "; " + std::to_string(r.not_checked) + " not checked";
+  return line;
+}
+
+void write_reports(const Options& o, const std::vector<check::SolutionResult>& results,
+                   const check::CheckInfo& info) {
+  for (const std::string& file : o.reports) {
+    const std::string error = check::write_report(file, results, info);
+    if (!error.empty()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: %s\n", o.as.c_str(), error.c_str());
+    }
+  }
+}
+
+int check_all(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  const bool readable = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Options o = check::parse_options(argc, argv);
+
+  std::string lang;
+  std::vector<std::string> names;
+  for (const auto& [n, l] : check::suite_programs(o.programs)) {
+    names.push_back(n);
+    if (n == o.name) lang = l;
+  }
+  if (lang.empty()) {
+    std::string list;
+    for (const std::string& n : check::closest_first(o.name, names)) list += (list.empty() ? "" : ", ") + n;
+    check::usage_error(o, "no program named '" + o.name + "' in the suite; its programs, the closest first: " + list);
+  }
+  for (const std::string& file : o.reports) {
+    if (!check::report_format_known(file))
+      check::usage_error(o, "--report " + file + ": the file's name ends in .json, .xml or .html");
+  }
+  if (o.reference.empty()) check::usage_error(o, "no --reference: the suite's program to check against");
+  o.reference = fs::absolute(o.reference).lexically_normal().string();
+  const bool chinese = lang == "zh";
+
+  if (!o.seed_given) o.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  std::string header;
+  const std::vector<Pair> pairs = gather(o, chinese, header);
+
+  // The single PROGRAM, or the folder of solutions.
+  std::vector<check::Solution> solutions;
+  std::string typed;
+  check::Scratch builds;
+  if (o.each.empty()) {
+    for (const std::string& word : o.command) typed += (typed.empty() ? "" : " ") + word;
+    std::string why;
+    const std::string program = check::resolve_program(o.command[0], why);
+    if (program.empty()) check::usage_error(o, "cannot run " + o.command[0] + ": " + why);
+    o.command[0] = program;
+    o.command = check::command_from_anywhere(o.command, why);
+    if (!why.empty()) check::usage_error(o, why);
+    solutions.push_back({typed, o.command, ""});
+  } else {
+    std::error_code ec;
+    if (!fs::is_directory(o.each, ec)) check::usage_error(o, "--each " + o.each + ": not a directory");
+    solutions = check::find_solutions(o.each, builds.path());
+    if (solutions.empty()) check::usage_error(o, "--each " + o.each + ": no solution in it");
+  }
+  Setup setup{o, chinese, readable, {o.reference}, o.sample, o.sample};
+  // herobook in UTF-8 is given the roster with UTF-8 names.
+  check::Scratch sample_dir;
+  if (o.utf8 && chinese && !o.sample.empty()) {
+    setup.theirs_sample = (sample_dir.path() / "input.dat").string();
+    check::write_file(setup.theirs_sample, check::roster_names_to_utf8(check::read_file(o.sample)));
+  }
+  const check::CheckInfo info{o.name, o.seed, o.utf8 && chinese, o.strict};
+
+  // Ctrl-C or a SIGTERM ends the runs and the check, and the directories
+  // go with them.
+  struct sigaction act {};
+  act.sa_handler = on_stop_signal;
+  sigemptyset(&act.sa_mask);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &act, nullptr);
+
+  std::vector<check::SolutionResult> results;
+  const std::string in_utf8 = o.utf8 && chinese ? " in UTF-8" : "";
+  if (o.each.empty()) {
+    std::printf("Checking %s against the suite's %s%s: %s\n", typed.c_str(), o.name.c_str(),
+                in_utf8.c_str(), header.c_str());
+    std::fflush(stdout);
+    results.push_back(check_solution(setup, pairs, o.command, false));
+    results.back().solution = results.back().command = typed;
+  } else {
+    std::printf("Checking the %s in %s against the suite's %s%s: %s\n",
+                plural(solutions.size(), "solution", "solutions").c_str(), o.each.c_str(),
+                o.name.c_str(), in_utf8.c_str(), header.c_str());
+    std::fflush(stdout);
+    for (const check::Solution& s : solutions) {
+      if (stop_signal != 0) break;
+      check::SolutionResult r;
+      if (s.problem.empty()) r = check_solution(setup, pairs, s.command, true);
+      r.solution = s.name;
+      for (const std::string& word : s.command) r.command += (r.command.empty() ? "" : " ") + word;
+      r.problem = s.problem;
+      if (stop_signal != 0) break;
+      std::printf("%-24s %s%s\n", s.name.c_str(), s.problem.empty() ? counts_line(r).c_str() : s.problem.c_str(),
+                  r.stopped_early ? " (stopped early)" : "");
+      std::fflush(stdout);
+      results.push_back(r);
+    }
+  }
+  if (stop_signal != 0) {
+    std::printf("interrupted: the check was stopped, and the programs it ran with it\n");
+    std::fflush(stdout);
+    return 128 + stop_signal;
+  }
+  write_reports(o, results, info);
+
+  int status = 0;
+  if (o.each.empty()) {
+    const check::SolutionResult& r = results.front();
+    const bool ok = meets(r, o.strict);
+    if (r.exercise.failed > 0)
+      std::printf("It does not do what the exercise asks in %s.\n",
+                  plural(static_cast<std::size_t>(r.exercise.failed), "case", "cases").c_str());
+    else if (r.choices.failed > 0)
+      std::printf("It does what the exercise asks in every case checked; it differs from the suite's own "
+                  "choices in %s%s.\n",
+                  plural(static_cast<std::size_t>(r.choices.failed), "case", "cases").c_str(),
+                  o.strict ? ", which --strict holds too" : " (--strict holds them too)");
+    if (r.exercise.failed + r.choices.failed > 0 && o.random > 0)
+      std::printf("The same random sessions again: %s %s --seed %llu%s ...\n", o.as.c_str(), o.name.c_str(),
+                  static_cast<unsigned long long>(o.seed), o.utf8 ? " --utf8" : "");
+    std::printf("%s\n", counts_line(r).c_str());
+    status = ok ? 0 : 1;
+  } else {
+    std::printf("\n%s", check::table(results, info).c_str());
+    for (const check::SolutionResult& r : results)
+      if (!meets(r, o.strict)) status = 1;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (errno == EPIPE) return status;  // a closed pipe (| head) ends it quietly
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", o.as.c_str(), std::strerror(errno));
+    return status == 0 ? 2 : status;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 2;
+  try {
+    status = check_all(argc, argv);
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "suite-check: %s\n", e.what());
+    return 2;
+  }
+  // Stopped by a signal: with everything removed, it ends as that signal
+  // would have ended it.
+  if (const int sig = stop_signal; sig != 0) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+  return status;
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -26,12 +27,57 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
+// The process groups of the commands running now, for stop_all_runs(): a
+// slot is 0 when free.
+std::atomic<pid_t> running[16];
+std::atomic<bool> stopped{false};
+
+// Keeps `pid` in a free slot while it runs; a run that finds no slot free
+// is still run, only not stopped early.
+class Running {
+ public:
+  explicit Running(pid_t pid) {
+    for (auto& slot : running) {
+      pid_t free = 0;
+      if (slot.compare_exchange_strong(free, pid)) {
+        slot_ = &slot;
+        break;
+      }
+    }
+    // A stop that came between fork and here did not see this one.
+    if (stopped) kill(-pid, SIGKILL);
+  }
+  ~Running() {
+    if (slot_ != nullptr) *slot_ = 0;
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  std::atomic<pid_t>* slot_ = nullptr;
+};
+
 }  // namespace
+
+void stop_all_runs() {
+  stopped = true;
+  for (auto& slot : running) {
+    const pid_t pid = slot;
+    if (pid > 0) kill(-pid, SIGKILL);
+  }
+}
+
+bool runs_stopped() { return stopped; }
 
 Outcome run(const std::vector<std::string>& argv, const std::string& input,
             const std::filesystem::path& cwd, int limit_ms,
             const std::vector<std::pair<std::string, std::string>>& env, std::size_t max_output) {
   if (argv.empty()) throw std::invalid_argument("no command");
+  if (stopped) {
+    Outcome r;
+    r.signal = SIGKILL;
+    return r;
+  }
   std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
   // Every pipe closes on exec, so that a command started at the same time by
   // another thread never holds this one's ends open; the child's copies on
@@ -73,6 +119,7 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
     _exit(127);
   }
   setpgid(pid, pid);
+  const Running registered(pid);
   close(in[0]);
   close(out[1]);
   close(err[1]);

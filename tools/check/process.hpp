@@ -28,4 +28,13 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
             const std::vector<std::pair<std::string, std::string>>& env = {},
             std::size_t max_output = std::size_t{1} << 30);
 
+// Stops every command that run() is running, in every thread, with all they
+// started, and lets no new one start: for a handler of SIGINT or SIGTERM
+// (it only calls async-signal-safe functions). Each run() then returns as
+// killed by SIGKILL.
+void stop_all_runs();
+
+// Whether stop_all_runs() was called.
+bool runs_stopped();
+
 }  // namespace check
