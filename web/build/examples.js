@@ -5,7 +5,8 @@
 //
 // An example in the README is an HTML comment that opens with
 // "<!-- example", saying what the session needs (input: "...", file NAME:
-// "...", with C escapes; numbers vary; sample roster), followed by a fenced
+// "...", with C escapes; numbers vary; sample roster; choice open|mends:
+// "..."), followed by a fenced
 // block whose first line is "$ ./run NAME" and whose other lines are the
 // terminal: the output with the typed lines where they were typed. OUT gets
 // them as JSON, in README order: [{ program, input, files: [[name, text]],
@@ -42,6 +43,7 @@ function readExamples(readme) {
       else if (value?.[1] === 'input') example.input = unescape(value[2]);
       else if (value?.[1].startsWith('file ')) example.files.push([value[1].slice(5), unescape(value[2])]);
       else if (value?.[1].startsWith('after ')) continue;  // what a file holds after the run
+      else if (value?.[1].startsWith('choice ')) continue;  // whose rule the session shows, for the checker
       else throw new Error(`README line ${i + 1}: not understood: ${line}`);
     }
     const run = /^\$ \.\/run ([a-z0-9_]+)$/.exec(lines[i + 2] ?? '');
