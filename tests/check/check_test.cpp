@@ -215,7 +215,9 @@ TEST(Check, AProgramThatCannotBeRunIsTold) {
   // No such program in the suite.
   const Checked none = check("nosuch", {"./garbage"}, dir);
   EXPECT_EQ(none.r.status, 2);
-  EXPECT_NE(none.r.err.find("suite-check: no program named 'nosuch' in the suite\n"), std::string::npos);
+  EXPECT_NE(none.r.err.find("suite-check: no program named 'nosuch' in the suite; its programs, the closest "
+                            "first: "),
+            std::string::npos);
 }
 
 TEST(Check, AUtf8SolutionPassesWithUtf8AndIsToldWithout) {
@@ -273,7 +275,7 @@ TEST(Check, ASolutionOfTheExerciseMeetsItWhateverItChoosesWhereItIsOpen) {
     std::vector<std::string> args = l.options;
     args.insert(args.end(), {"--cases", "20", "--seed", "7", l.exe});
     const Checked c = check(l.name, args, dir, {"LC_ALL=C.UTF-8"},
-                            std::string(l.name) == "herobook" ? programs.at("herobook_here") : "");
+                            "");
     EXPECT_EQ(c.r.status, 0) << c.r.out;
     EXPECT_EQ(c.r.err, "");
     EXPECT_NE(last_line(c.r.out).find("the exercise: "), std::string::npos);
@@ -283,7 +285,7 @@ TEST(Check, ASolutionOfTheExerciseMeetsItWhateverItChoosesWhereItIsOpen) {
     EXPECT_EQ(count(c.r.out, "\nFAIL  "), count(c.r.out, "\n      the suite's own choice")) << c.r.out;
     args.insert(args.begin(), "--strict");
     const Checked strict = check(l.name, args, dir, {"LC_ALL=C.UTF-8"},
-                                 std::string(l.name) == "herobook" ? programs.at("herobook_here") : "");
+                                 "");
     EXPECT_EQ(strict.r.status, count(c.r.out, "\nFAIL  ") > 0 ? 1 : 0) << strict.r.out;
   }
   // The classic version's overflow is one of the choices it is told of.
@@ -334,7 +336,7 @@ TEST(Check, RandsortsHeadingAndRangeAreChecked) {
     suite::Scratch dir;
     const Checked c = check("randsort", {"--cases", "0", exe}, dir);
     EXPECT_EQ(c.r.status, 1) << c.r.out;
-    EXPECT_NE(c.r.out.find("\nFAIL  manual: README line "), std::string::npos) << c.r.out;
+    EXPECT_NE(c.r.out.find("\nFAIL  sorted: twenty thousand numbers\n"), std::string::npos) << c.r.out;
     EXPECT_EQ(c.r.out.find("#"), std::string::npos) << c.r.out;
   }
 }
@@ -347,7 +349,7 @@ TEST(Check, ACaseTheSuitesProgramDoesNotFinishIsNotChecked) {
                                   "input=$(cat)\n"
                                   "[ \"$input\" = \"12 18\" ] && exec sleep 60\n"
                                   "printf '%s' \"$input\" | exec \"" + programs.at("divscan") + "\"\n");
-  std::vector<std::string> argv = check_command("divscan", {"--cases", "0", programs.at("divscan")},
+  std::vector<std::string> argv = check_command("divscan", {"--cases", "0", "--only", "12 18", programs.at("divscan")},
                                                 {"LC_ALL=C.UTF-8"}, slow);
   argv.insert(argv.begin() + 3, {"--reference-timeout", "1"});
   const suite::Result r = suite::run_command(argv, "", dir.path(), 600000);

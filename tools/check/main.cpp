@@ -156,7 +156,7 @@ class Checker {
       before_crash = unbuffered(p).outcome.out;
       if (stop_signal != 0) return false;
     }
-    result.details = compare(want, got, limit, before_crash);
+    result.details = compare(want, got, want.seconds, before_crash);
     result.verdict = result.details.empty() ? check::Verdict::ok : check::Verdict::fail;
     if (result.verdict == check::Verdict::fail && p.ours.rule != check::Rule::exercise)
       result.details.push_back(std::string("the suite's own choice") +
@@ -192,12 +192,15 @@ class Checker {
     return s_.o.name == "herobook" && file.size() > 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
   }
 
-  std::vector<std::string> compare(const Ran& want, const Ran& got, double limit,
+  std::vector<std::string> compare(const Ran& want, const Ran& got, double suite_seconds,
                                    const std::string& before_crash) const {
     const check::Outcome& g = got.outcome;
     if (!g.exec_error.empty()) return {g.exec_error};
     if (g.timed_out)
-      return {"did not end within " + seconds(limit) + " s (--timeout S allows more)",
+      return {"did not end within " + seconds(s_.o.timeout_s) + " s" +
+                  (suite_seconds >= 0.1 ? " and the " + seconds(suite_seconds) + " s the suite's own program took"
+                                        : "") +
+                  " (--timeout S allows more)",
               "  it printed: " + check::quoted(g.out, shown().charset, s_.readable)};
     if (g.too_much) return {"printed more than 64 MiB, and was stopped"};
     std::vector<std::string> problems;
@@ -207,8 +210,13 @@ class Checker {
                          check::quoted(before_crash, shown().charset, s_.readable) +
                          " (run again unbuffered)");
     }
-    const std::string want_out = expected(want.outcome.out);
-    const bool sorted = s_.o.name == "randsort" || s_.o.name == "tensort";
+    std::string want_out = expected(want.outcome.out);
+    if (s_.o.utf8 && s_.o.name == "herobook") {
+      // Its names stand in fields whose widths count bytes.
+      const auto roster = want.left.find("input.dat");
+      want_out = check::herobook_output_to_utf8(want.outcome.out, roster == want.left.end() ? "" : roster->second);
+    }
+    const bool sorted = check::draws_random_numbers(s_.o.name);
     std::vector<std::string> diff = sorted
                                         ? check::sorted_run_problems(s_.o.name, want_out, g.out, shown())
                                         : check::first_difference(want_out, g.out, shown());
@@ -233,10 +241,13 @@ class Checker {
                            " (the suite's program leaves one)");
         continue;
       }
+      const bool files = bytes != "(directory)" && bytes.rfind("-> ", 0) != 0 &&
+                         found->second != "(directory)" && found->second.rfind("-> ", 0) != 0;
       const std::vector<std::string> d =
-          binary(name) ? check::record_difference(s_.o.utf8 ? check::roster_names_to_utf8(bytes) : bytes,
-                                                  found->second, shown())
-                       : check::file_difference(name, expected(bytes), found->second, shown(), false);
+          binary(name) && files
+              ? check::record_difference(s_.o.utf8 ? check::roster_names_to_utf8(bytes) : bytes, found->second,
+                                         shown(), name)
+              : check::file_difference(name, expected(bytes), found->second, shown(), false);
       for (const std::string& line : d) problems.push_back(line);
     }
     for (const auto& [name, bytes] : got.left) {
@@ -336,6 +347,18 @@ std::vector<Pair> gather(const Options& o, bool chinese, std::string& header) {
     p.theirs.input = to_theirs(theirs_random[i].input);
     pairs.push_back(p);
   }
+  // herobook in UTF-8 is given its rosters with UTF-8 names, and the suite's
+  // program the same names, as they fit in the name's field.
+  if (o.utf8 && o.name == "herobook") {
+    const auto dat = [](const std::string& n) { return n.ends_with(".dat"); };
+    for (Pair& p : pairs) {
+      p.theirs.files = p.ours.files;
+      for (auto& [n, b] : p.theirs.files)
+        if (dat(n)) b = check::roster_names_to_utf8(b);
+      for (auto& [n, b] : p.ours.files)
+        if (dat(n)) b = check::roster_names_fitted(b);
+    }
+  }
   header = plural(from_readme, "session", "sessions") + " from the README, " +
            plural(from_tests, "case", "cases") + " from its tests, " +
            plural(static_cast<std::size_t>(o.random), "random session", "random sessions") + " (seed " +
@@ -391,10 +414,6 @@ check::SolutionResult check_solution(const Setup& s, const std::vector<Pair>& pa
   }
   if (!quiet && result.stopped_early) std::printf("%s\n", result.stopped_why.c_str());
   return result;
-}
-
-bool meets(const check::SolutionResult& r, bool strict) {
-  return r.problem.empty() && r.exercise.failed == 0 && (!strict || r.choices.failed == 0);
 }
 
 std::string counts_line(const check::SolutionResult& r) {
@@ -517,7 +536,7 @@ int check_all(int argc, char** argv) {
   int status = 0;
   if (o.each.empty()) {
     const check::SolutionResult& r = results.front();
-    const bool ok = meets(r, o.strict);
+    const bool ok = check::meets_exercise(r, o.strict);
     if (r.exercise.failed > 0)
       std::printf("It does not do what the exercise asks in %s.\n",
                   plural(static_cast<std::size_t>(r.exercise.failed), "case", "cases").c_str());
@@ -534,7 +553,7 @@ int check_all(int argc, char** argv) {
   } else {
     std::printf("\n%s", check::table(results, info).c_str());
     for (const check::SolutionResult& r : results)
-      if (!meets(r, o.strict)) status = 1;
+      if (!check::meets_exercise(r, o.strict)) status = 1;
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     if (errno == EPIPE) return status;  // a closed pipe (| head) ends it quietly

@@ -219,7 +219,9 @@ const char* const columns[] = {"solution",       "exercise passed", "exercise fa
 }  // namespace
 
 bool meets_exercise(const SolutionResult& r, bool strict) {
-  return r.problem.empty() && r.exercise.failed == 0 && !r.stopped_early && (!strict || r.choices.failed == 0);
+  // The exercise's cases run first, and a stop among them follows a
+  // failure: a check stopped early has run all of them or failed one.
+  return r.problem.empty() && r.exercise.failed == 0 && (!strict || (r.choices.failed == 0 && !r.stopped_early));
 }
 
 std::string summary(const std::vector<SolutionResult>& results, bool strict) {

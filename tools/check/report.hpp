@@ -16,9 +16,10 @@
 
 namespace check {
 
-// Whether a solution does what the exercise asks, as far as it was
-// checked: it ran, failed none of the exercise's cases and was not stopped
-// early. With `strict`, it also failed none of the suite's choices.
+// Whether a solution does what the exercise asks: it ran and failed none
+// of the exercise's cases (which run first, so that a check stopped early
+// ran them all or failed one). With `strict`, it also failed none of the
+// suite's choices and was not stopped before their end.
 bool meets_exercise(const SolutionResult& r, bool strict = false);
 
 // The closing line of a class's report: "3 solutions: 1 meets the
