@@ -119,7 +119,7 @@ done
 for name in divscan herobook; do
   out=$("$bin/console-suite" --check "$name" --cases 3 "$bin/$name" 2>&1) ||
     fail "console-suite --check $name of the packaged $name: $(tail -n 5 <<<"$out")"
-  [[ "$(tail -n 1 <<<"$out")" =~ ^[0-9]+\ passed,\ 0\ failed$ ]] ||
+  [[ "$(tail -n 1 <<<"$out")" =~ ^the\ exercise:\ [0-9]+\ passed,\ 0\ failed\;\ the\ suite\'s\ choices:\ [0-9]+\ passed,\ 0\ failed$ ]] ||
     fail "console-suite --check $name ended: $(tail -n 1 <<<"$out")"
 done
 man -l "$root/usr/share/man/man1/console-suite.1.gz" 2>/dev/null | grep -q -- '--check' ||

@@ -40,7 +40,9 @@ const tools = {
     summary: 'lists the programs of the suite, runs one of them, or checks a program of your own against one',
     synopsis: ['**console-suite**', '**console-suite** [**--raw**] *NAME*',
                '**console-suite --check** *NAME* [**--timeout** *S*] [**--cases** *N*] [**--seed** *S*] ' +
-               '[**--utf8**] *PROGRAM* [*ARG*...]',
+               '[**--utf8**] [**--strict**] [**--only** *TEXT*] [**--max-failures** *N*] [**--report** *FILE*] ' +
+               '*PROGRAM* [*ARG*...]',
+               '**console-suite --check** *NAME* [*OPTION*...] **--each** *DIR*',
                '**console-suite --help**'],
     files: ['**share/console-suite/programs** beside the directory it is installed in ' +
             '(**/usr/share/console-suite/programs** for **/usr/bin/console-suite**): the ' +
@@ -55,8 +57,10 @@ const tools = {
             'directory under **TMPDIR** (or **/tmp**), removed after it.'],
     exit: ['The exit status of the program it ran; 0 for the list and the usage; 2 for a ' +
            'NAME that is not one of the programs, after a message on standard error. ' +
-           'With **--check**: 0 when every case passed, 1 when one failed, 2 for a usage ' +
-           'error (no program NAME, PROGRAM not executable).'],
+           'With **--check**: 0 when every case of the exercise passed (with **--strict**, ' +
+           'every case), 1 when one failed, 2 for a usage error (no program NAME, PROGRAM ' +
+           'not executable, an option in the wrong place); after Ctrl-C or SIGTERM, it ends ' +
+           'as that signal ends a program, with the programs it ran and their directories.'],
   },
 };
 
