@@ -136,7 +136,10 @@ TEST(Table, SummaryAgreesInNumber) {
   SolutionResult stopped = k[0];
   stopped.stopped_early = true;
   stopped.stopped_why = "three cases in a row did not end";
-  EXPECT_EQ(check::summary({k[0], stopped}), "2 solutions: 1 meets the exercise, 1 does not");
+  // Stopped among the suite's choices, after all of the exercise's cases.
+  EXPECT_EQ(check::summary({k[0], stopped}), "2 solutions: 2 meet the exercise, 0 do not");
+  EXPECT_EQ(check::summary({k[0], stopped}, true),
+            "2 solutions: 1 meets the exercise and the suite's choices, 1 does not");
   EXPECT_NE(check::table({stopped}, info).find("stopped early: three cases in a row did not end"), std::string::npos);
   // Strict, a choice of the suite's counts too.
   EXPECT_EQ(check::summary({k[0], k[3]}), "2 solutions: 2 meet the exercise, 0 do not");
