@@ -318,7 +318,7 @@ TEST(Check, OnlyAndMaxFailuresChooseAndStopTheCases) {
   const Checked stop = check("divscan", {"--cases", "0", "--max-failures", "2", EXE_fault_divscan}, dir);
   EXPECT_EQ(stop.r.status, 1);
   EXPECT_EQ(count(stop.r.out, "\nFAIL  "), 2) << stop.r.out;
-  EXPECT_NE(stop.r.out.find("\nstopped after 2 failed cases (--max-failures 2); "), std::string::npos);
+  EXPECT_NE(stop.r.out.find("\nstopped: 2 failed cases, as --max-failures 2 asks; "), std::string::npos);
 }
 
 TEST(Check, ACrashShowsWhatTheProgramPrintedBeforeIt) {

@@ -399,20 +399,20 @@ check::SolutionResult check_solution(const Setup& s, const std::vector<Pair>& pa
     if (left == 0) break;
     if (timeouts_in_a_row == timeouts_to_stop) {
       result.stopped_early = true;
-      result.stopped_why = "stopped: the program did not end in time in " + std::to_string(timeouts_to_stop) +
+      result.stopped_why = "the program did not end in time in " + std::to_string(timeouts_to_stop) +
                            " cases in a row (waiting for input that never comes, or in a loop?); " +
                            plural(left, "case", "cases") + " not run";
       break;
     }
     if (s.o.max_failures > 0 && failed == s.o.max_failures) {
       result.stopped_early = true;
-      result.stopped_why = "stopped after " + plural(static_cast<std::size_t>(failed), "failed case", "failed cases") +
-                           " (--max-failures " + std::to_string(s.o.max_failures) + "); " +
+      result.stopped_why = plural(static_cast<std::size_t>(failed), "failed case", "failed cases") +
+                           ", as --max-failures " + std::to_string(s.o.max_failures) + " asks; " +
                            plural(left, "case", "cases") + " not run";
       break;
     }
   }
-  if (!quiet && result.stopped_early) std::printf("%s\n", result.stopped_why.c_str());
+  if (!quiet && result.stopped_early) std::printf("stopped: %s\n", result.stopped_why.c_str());
   return result;
 }
 
