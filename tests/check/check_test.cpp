@@ -448,9 +448,22 @@ TEST(Check, EachChecksAFolderOfSolutionsIntoOneTableAndReports) {
   for (const char* name : {"\nann ", "\nbob ", "\ncat "}) EXPECT_GE(count(c.r.out, name), 2) << name << c.r.out;
   const std::string xml = dir.read("out.xml");
   EXPECT_EQ(count(xml, "<testsuite "), 3) << xml;
-  EXPECT_NE(xml.find("<testsuite name=\"ann\""), std::string::npos);
-  EXPECT_EQ(count(xml, "<failure"), count(c.r.out, "")*0 + count(xml, "</failure>"));
-  EXPECT_GE(count(xml, "<failure"), 4) << xml;
+  // Each solution's counts: ann fails nothing, bob and cat fail the
+  // exercise, and each failure is one <failure>.
+  const auto suite_of = [&](const std::string& name) {
+    const std::size_t at = xml.find("<testsuite name=\"" + name + "\"");
+    return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</testsuite>", at) - at);
+  };
+  EXPECT_NE(suite_of("ann").find(" failures=\"0\""), std::string::npos) << xml;
+  for (const char* name : {"ann", "bob", "cat"}) {
+    const std::string s = suite_of(name);
+    const std::size_t at = s.find(" failures=\"") + 11;
+    EXPECT_EQ(std::to_string(count(s, "<failure ")), s.substr(at, s.find('"', at) - at)) << name << xml;
+    const std::size_t tests = s.find(" tests=\"") + 8;
+    EXPECT_EQ(std::to_string(count(s, "<testcase ")), s.substr(tests, s.find('"', tests) - tests)) << name;
+  }
+  EXPECT_EQ(suite_of("bob").find(" failures=\"0\""), std::string::npos);
+  EXPECT_EQ(suite_of("cat").find(" failures=\"0\""), std::string::npos);
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     const suite::Result lint = suite::run_command({"/bin/sh", "-c", "xmllint --noout out.xml"}, "", dir.path());
     EXPECT_EQ(lint.status, 0) << lint.err;
