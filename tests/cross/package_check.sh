@@ -20,7 +20,7 @@ mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip")
 top=$(find "$scratch/unpacked" -name run.cmd -exec dirname {} \;)
 [ -n "$top" ] || { echo "FAILED: the zip holds no run.cmd"; exit 1; }
-for file in README.md programs input.dat bin/heroroster.exe; do
+for file in README.md docs/web.md programs input.dat bin/heroroster.exe; do
   [ -f "$top/$file" ] || { echo "FAILED: the zip holds no $file"; exit 1; }
 done
 count=$(ls "$top"/bin/*.exe | wc -l)
