@@ -29,6 +29,7 @@
 #include "compare.hpp"
 #include "options.hpp"
 #include "process.hpp"
+#include "programs.hpp"
 #include "report.hpp"
 #include "results.hpp"
 #include "scratch.hpp"
@@ -441,11 +442,18 @@ int check_all(int argc, char** argv) {
   const bool readable = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Options o = check::parse_options(argc, argv);
 
-  std::string lang;
+  std::string lang, error, programs_text;
+  try {
+    programs_text = check::read_file(o.programs);
+  } catch (const std::runtime_error& e) {
+    check::usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
+  }
+  const std::vector<check::Program> programs = check::read_programs(programs_text, error);
+  if (!error.empty()) check::usage_error(o, o.programs + ": " + error);
   std::vector<std::string> names;
-  for (const auto& [n, l] : check::suite_programs(o.programs)) {
-    names.push_back(n);
-    if (n == o.name) lang = l;
+  for (const check::Program& p : programs) {
+    names.push_back(p.name);
+    if (p.name == o.name) lang = p.lang;
   }
   if (lang.empty()) {
     std::string list;
