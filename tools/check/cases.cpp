@@ -355,6 +355,7 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
       ++number;
       screen += line + "\n";
     }
+    e.screen = screen;
     std::string missing;
     if (!without_typing(screen, c.input, missing)) bad("typed line not shown: " + missing);
     c.has_out = true;

@@ -100,7 +100,8 @@ void prepare(const Case& c, const std::filesystem::path& dir, const std::filesys
 // stays UTF-8, as the README has it.
 struct Example {
   std::string program;
-  Case session;  // titled "README line N"
+  Case session;        // titled "README line N"
+  std::string screen;  // the block below "$ ./run NAME", typed lines and all
 };
 std::vector<Example> read_examples(const std::string& readme, std::string& error);
 
