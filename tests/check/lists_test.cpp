@@ -1,10 +1,12 @@
 // The checker's library reading the suite's shared lists, called directly:
-// the list of programs, which the build, the tests and the checker all read.
+// the list of programs, which the build, the tests and the checker all read,
+// and what a case list says of a program that draws random numbers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cases.hpp"
 #include "programs.hpp"
 #include "scratch.hpp"
 
@@ -56,6 +58,45 @@ TEST(ProgramsList, TheSuitesListReads) {
   const std::vector<check::Program> programs = check::read_programs(check::read_file(PROGRAMS_PATH), error);
   EXPECT_EQ(error, "");
   EXPECT_GE(programs.size(), 20u);
+}
+
+// A case list says once what its program draws; the checker compares the
+// runs of such a program by it.
+TEST(CaseList, SaysWhatItsProgramDraws) {
+  std::string error;
+  const check::CaseList read = check::read_case_list(
+      "case sorted: one\nin \"\"\nout \"7    \\n\"\nnumbers vary\ndraws 5 to 50 largest first\n",
+      check::Charset::utf8, error);
+  EXPECT_EQ(error, "");
+  ASSERT_TRUE(read.draws.has_value());
+  EXPECT_EQ(read.draws->low, 5);
+  EXPECT_EQ(read.draws->high, 50);
+  EXPECT_TRUE(read.draws->descending);
+  EXPECT_EQ(read.cases.size(), 1u);
+
+  EXPECT_FALSE(check::read_case_list("case a: b\nin \"1\\n\"\n", check::Charset::utf8, error).draws);
+  EXPECT_EQ(error, "");
+}
+
+TEST(CaseList, ADrawsStatementAmissOrMissingIsAnError) {
+  const struct {
+    const char* list;
+    const char* error;
+  } bad[] = {
+      {"draws 0 999 largest first\n", "line 1: draws LOW to HIGH largest|smallest first"},
+      {"draws 0 to 999 largest\n", "line 1: draws LOW to HIGH largest|smallest first"},
+      {"draws 0 to -9 smallest first\n", "line 1: draws LOW to HIGH largest|smallest first"},
+      {"draws 9 to 1 smallest first\n", "line 1: draws: LOW above HIGH"},
+      {"draws 0 to 9 smallest first\ndraws 0 to 9 smallest first\n", "line 2: a second 'draws'"},
+      {"case a: b\nin \"\"\nnumbers vary\n",
+       "line 1: its numbers vary, but no 'draws' statement says what the program draws"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.list);
+    std::string error;
+    check::read_case_list(b.list, check::Charset::utf8, error);
+    EXPECT_EQ(error, b.error);
+  }
 }
 
 }  // namespace
