@@ -1,6 +1,7 @@
 // The checker's library reading the suite's shared lists, called directly:
 // the list of programs, which the build, the tests and the checker all read,
-// and what a case list says of a program that draws random numbers.
+// what a case list says of a program that draws random numbers, and the
+// README's sessions as the web page's examples.json gets them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "cases.hpp"
 #include "programs.hpp"
+#include "runner.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -97,6 +99,59 @@ TEST(CaseList, ADrawsStatementAmissOrMissingIsAnError) {
     check::read_case_list(b.list, check::Charset::utf8, error);
     EXPECT_EQ(error, b.error);
   }
+}
+
+// examples.json holds what the checker's reader reads, every escape of a
+// quoted string turned into its byte, and a byte that is not UTF-8 as the
+// character of its number.
+TEST(ReadmeExamples, WritesTheSessionsAsTheReaderReadsThem) {
+  suite::Scratch dir;
+  dir.write("README.md",
+            "# A manual\n"
+            "<!-- example\n"
+            "input: \"hi\\n\"\n"
+            "file in.txt: \"x\\r\\n\\0y\\t\\x80\\\"\\\\é\"\n"
+            "after out.txt: \"x\"\n"
+            "numbers vary\n"
+            "choice open: \"the suite's own\"\n"
+            "-->\n"
+            "```text\n"
+            "$ ./run copier\n"
+            "hi\n"
+            "7    \n"
+            "```\n"
+            "<!-- example\n"
+            "sample roster\n"
+            "-->\n"
+            "```text\n"
+            "$ ./run herobook\n"
+            "读取的信息为：\n"
+            "```\n");
+  const suite::Result r =
+      suite::run_command({README_EXAMPLES, (dir / "README.md").string(), (dir / "examples.json").string()}, "",
+                         dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("examples.json"),
+            "[\n"
+            " {\"program\": \"copier\", \"input\": \"hi\\n\", \"files\": [[\"in.txt\", "
+            "\"x\\r\\n\\u0000y\\t\\u0080\\\"\\\\é\"]], \"numbersVary\": true, \"sampleRoster\": false, "
+            "\"screen\": \"hi\\n7    \\n\"},\n"
+            " {\"program\": \"herobook\", \"input\": \"\", \"files\": [], \"numbersVary\": false, "
+            "\"sampleRoster\": true, \"screen\": \"读取的信息为：\\n\"}\n"
+            "]\n");
+}
+
+// A session the reader cannot read stops the tool, saying where.
+TEST(ReadmeExamples, ASessionNotUnderstoodIsAnError) {
+  suite::Scratch dir;
+  dir.write("README.md", "<!-- example\ninput: \"typed\\n\"\n-->\n```text\n$ ./run copier\nshown\n```\n");
+  const suite::Result r =
+      suite::run_command({README_EXAMPLES, (dir / "README.md").string(), (dir / "examples.json").string()}, "",
+                         dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("README line"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("typed line not shown"), std::string::npos) << r.err;
+  EXPECT_FALSE(dir.exists("examples.json"));
 }
 
 }  // namespace
