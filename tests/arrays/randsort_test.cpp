@@ -187,26 +187,29 @@ TEST(Randsort, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
 }
 
 // The first list is the generator's draws, each taken modulo 1000, in
-// index order, after one seeding with the time in whole seconds. A run that
-// straddles a change of second is tried again.
+// index order, after one seeding with the time in whole seconds: the time of
+// some second from the run's start to its end, however long the run takes.
 TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
 #if defined(SUITE_WINDOWS_PROGRAMS)
   GTEST_SKIP() << "the Windows C library draws other numbers";
 #endif
-  const std::string start = suite::console(prompt + "The 25 numbers are:\n");
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::time_t before = std::time(nullptr);
-    const std::string out = suite::run(EXE_randsort, "25\n").out;
-    if (std::time(nullptr) != before) continue;
-    suite::c_rand rand(static_cast<unsigned>(before));
+  const std::string heading = suite::console(prompt + "The 25 numbers are:\n");
+  const std::time_t start = std::time(nullptr);
+  const std::string out = suite::run(EXE_randsort, "25\n").out;
+  const std::time_t end = std::time(nullptr);
+  ASSERT_EQ(out.substr(0, heading.size()), heading);
+  std::size_t pos = heading.size();
+  const std::vector<int> drawn = take_list(out, pos, 25);
+  std::string seeds;
+  for (std::time_t second = start; second <= end; ++second) {
+    suite::c_rand rand(static_cast<unsigned>(second));
     std::vector<int> expected(25);
     for (int& value : expected) value = rand() % 1000;
-    ASSERT_EQ(out.substr(0, start.size()), start);
-    std::size_t pos = start.size();
-    EXPECT_EQ(take_list(out, pos, 25), expected);
-    return;
+    if (drawn == expected) return;
+    seeds += ' ';
+    seeds += std::to_string(second);
   }
-  FAIL() << "no run fell within one second";
+  ADD_FAILURE() << "the first list of\n" << out << "is what no seed of its time drew:" << seeds;
 }
 
 // A count whose array cannot be had ends with one message. The program runs

@@ -90,17 +90,18 @@ TEST(Tensort, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
 }
 
 // The ten numbers are the generator's first ten draws, each taken modulo
-// 10000, after seeding with the time in whole seconds. A run that straddles a
-// change of second is tried again.
+// 10000, after seeding with the time in whole seconds: the time of some
+// second from the run's start to its end, however long the run takes.
 TEST(Tensort, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
 #if defined(SUITE_WINDOWS_PROGRAMS)
   GTEST_SKIP() << "the Windows C library draws other numbers";
 #endif
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::time_t before = std::time(nullptr);
-    const std::string out = suite::run(EXE_tensort, "").out;
-    if (std::time(nullptr) != before) continue;
-    suite::c_rand rand(static_cast<unsigned>(before));
+  const std::time_t start = std::time(nullptr);
+  const std::string out = suite::run(EXE_tensort, "").out;
+  const std::time_t end = std::time(nullptr);
+  std::string seeds;
+  for (std::time_t second = start; second <= end; ++second) {
+    suite::c_rand rand(static_cast<unsigned>(second));
     std::vector<unsigned> draws(10);
     for (unsigned& value : draws) value = static_cast<unsigned>(rand() % 10000);
     std::sort(draws.begin(), draws.end());
@@ -110,10 +111,11 @@ TEST(Tensort, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
       field.resize(5, ' ');
       line += field;
     }
-    EXPECT_EQ(out, suite::console(heading + line + "\n"));
-    return;
+    if (out == suite::console(heading + line + "\n")) return;
+    seeds += ' ';
+    seeds += std::to_string(second);
   }
-  FAIL() << "no run fell within one second";
+  ADD_FAILURE() << "the run printed\n" << out << "which no seed of its time drew:" << seeds;
 }
 
 }  // namespace

@@ -256,6 +256,9 @@ TEST(HerobookUtf8, LinesThatAreNoHerosAreTurnedAsTheyStand) {
 // ---------------------------------------------------------------------------
 // randsort and tensort.
 
+// What they draw, as their case lists say.
+const check::Draws randsort{0, 999, true}, tensort{0, 9999, false};
+
 // How a list's numbers are put in their fields: "%-*d", "%*d", or
 // "%-*.3d" with leading zeros.
 enum class Pad { left, right, zeros };
@@ -289,16 +292,13 @@ const std::vector<int> drawn = {12, 640, 640, 3, 999, 0, 71, 502, 8, 330, 41, 77
 const std::vector<int> sorted = {999, 640, 640, 502, 330, 77, 71, 41, 12, 8, 3, 0};
 
 TEST(SortedRun, OtherRandomNumbersRightlyLaidOutPass) {
-  EXPECT_TRUE(check::draws_random_numbers("randsort"));
-  EXPECT_TRUE(check::draws_random_numbers("tensort"));
-  EXPECT_FALSE(check::draws_random_numbers("distinct"));
-  EXPECT_EQ(check::sorted_run_problems("randsort", suite_run, randsort_run(12, list(drawn), list(sorted)),
+  EXPECT_EQ(check::sorted_run_problems(randsort, suite_run, randsort_run(12, list(drawn), list(sorted)),
                                        utf8_readable),
             std::vector<std::string>{});
   // Ten numbers: a full line, then the empty line.
   const std::vector<int> ten(drawn.begin(), drawn.begin() + 10);
   std::vector<int> ten_sorted = {999, 640, 640, 502, 330, 71, 12, 8, 3, 0};
-  EXPECT_EQ(check::sorted_run_problems("randsort", randsort_run(10, list(ten), list(ten_sorted)),
+  EXPECT_EQ(check::sorted_run_problems(randsort, randsort_run(10, list(ten), list(ten_sorted)),
                                        randsort_run(10, list(ten_sorted), list(ten_sorted)), utf8_readable),
             std::vector<std::string>{});
 }
@@ -308,7 +308,7 @@ TEST(SortedRun, ANumberOutsideTheRangeIsCaught) {
   std::vector<int> d = drawn, s = sorted;
   d[5] = 1000;
   s = {1000, 999, 640, 640, 502, 330, 77, 71, 41, 12, 8, 3};
-  EXPECT_EQ(check::sorted_run_problems("randsort", suite_run, randsort_run(12, list(d), list(s)), utf8_readable),
+  EXPECT_EQ(check::sorted_run_problems(randsort, suite_run, randsort_run(12, list(d), list(s)), utf8_readable),
             (std::vector<std::string>{
                 "standard output differs at line 3, column 26: 1000 is not from 0 to 999, the range "
                 "the numbers are drawn from",
@@ -318,18 +318,18 @@ TEST(SortedRun, ANumberOutsideTheRangeIsCaught) {
   const std::string head = "orderify the ten numbers by ascending order:\n";
   const std::string suite_ten = head + list({1, 2, 3, 4, 5, 6, 7, 8, 9, 9999}, 5, 100);
   const std::string got_ten = head + list({0, 20, 300, 300, 4000, 5000, 6000, 7000, 8000, 10000}, 5, 100);
-  const auto p = check::sorted_run_problems("tensort", suite_ten, got_ten, utf8_readable);
+  const auto p = check::sorted_run_problems(tensort, suite_ten, got_ten, utf8_readable);
   ASSERT_FALSE(p.empty());
   EXPECT_EQ(p[0], "standard output differs at line 2, column 46: 10000 is not from 0 to 9999, the range "
                   "the numbers are drawn from");
   const std::string negative = head + list({-1, 20, 300, 300, 4000, 5000, 6000, 7000, 8000, 9000}, 5, 100);
-  EXPECT_EQ(check::sorted_run_problems("tensort", suite_ten, negative, utf8_readable)[0],
+  EXPECT_EQ(check::sorted_run_problems(tensort, suite_ten, negative, utf8_readable)[0],
             "standard output differs at line 2, column 1: -1 is not from 0 to 9999, the range the "
             "numbers are drawn from");
 }
 
 TEST(SortedRun, TheCountInTheHeadingIsComparedExactly) {
-  const auto p = check::sorted_run_problems("randsort", suite_run, randsort_run(11, list(drawn), list(sorted)),
+  const auto p = check::sorted_run_problems(randsort, suite_run, randsort_run(11, list(drawn), list(sorted)),
                                             utf8_readable);
   EXPECT_EQ(p, (std::vector<std::string>{
                    "standard output differs at line 2, column 6: expected \"2\", got \"1\"",
@@ -340,14 +340,14 @@ TEST(SortedRun, TextAfterTheListsIsComparedWithTheRealLines) {
   const std::string got =
       "Please input how many numbers do you want to sort:\nThe 12 numbers are:\n" + list(drawn) +
       "The sorted numbers are:\n" + list(sorted);
-  const auto p = check::sorted_run_problems("randsort", suite_run, got, utf8_readable);
+  const auto p = check::sorted_run_problems(randsort, suite_run, got, utf8_readable);
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0], "standard output differs at line 5, column 20: expected \"n\", got \"a\"");
   // Nothing is masked.
   EXPECT_EQ(joined(p).find('#'), std::string::npos);
   // A refusal is text throughout.
   const std::string prompt = "Please input how many numbers do you want to sort:\n";
-  EXPECT_EQ(check::sorted_run_problems("randsort", prompt + "Invalid input: the count must be from -2147483648 to 2147483647.\n",
+  EXPECT_EQ(check::sorted_run_problems(randsort, prompt + "Invalid input: the count must be from -2147483648 to 2147483647.\n",
                                        prompt + "Invalid input: the count must be from -2147483647 to 2147483647.\n",
                                        utf8_readable)[1],
             "  expected line: \"Invalid input: the count must be from -2147483648 to 2147483647.\\n\"");
@@ -377,7 +377,7 @@ TEST(SortedRun, TheLayoutIsChecked) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    const auto p = check::sorted_run_problems("randsort", suite_run, r.got, utf8_readable);
+    const auto p = check::sorted_run_problems(randsort, suite_run, r.got, utf8_readable);
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p[0], r.told);
     EXPECT_EQ(joined(p).find('#'), std::string::npos);
@@ -385,17 +385,17 @@ TEST(SortedRun, TheLayoutIsChecked) {
   // A full line of ten, and no empty line after it.
   const std::vector<int> ten(sorted.begin(), sorted.begin() + 10);
   const std::string full = randsort_run(10, list(ten), list(ten));
-  EXPECT_EQ(check::sorted_run_problems("randsort", full, full.substr(0, full.size() - 1), utf8_readable)[0],
+  EXPECT_EQ(check::sorted_run_problems(randsort, full, full.substr(0, full.size() - 1), utf8_readable)[0],
             "standard output differs at line 7, column 1: expected \"\\n\", got the end of the output");
   // The real lines are shown.
-  const auto p = check::sorted_run_problems("randsort", suite_run, rows[0].got, utf8_readable);
+  const auto p = check::sorted_run_problems(randsort, suite_run, rows[0].got, utf8_readable);
   EXPECT_EQ(p[2], "  got line:      \"12  640 640 3   999 0   71  502 8   330 \\n\"");
 }
 
 TEST(SortedRun, TheSortedListIsInOrderAndHoldsTheNumbersDrawn) {
   std::vector<int> s = sorted;
   std::swap(s[9], s[10]);  // 3 before 8, across the line break
-  EXPECT_EQ(check::sorted_run_problems("randsort", suite_run, randsort_run(12, list(drawn), list(s)),
+  EXPECT_EQ(check::sorted_run_problems(randsort, suite_run, randsort_run(12, list(drawn), list(s)),
                                        utf8_readable),
             (std::vector<std::string>{
                 "the sorted numbers are not in order, largest first: 3 stands before 8 (line 6, column 46)",
@@ -403,18 +403,18 @@ TEST(SortedRun, TheSortedListIsInOrderAndHoldsTheNumbersDrawn) {
                 "  and the next:  \"8    0    \\n\""}));
   // Smallest first, the wrong way round.
   std::vector<int> up(sorted.rbegin(), sorted.rend());
-  EXPECT_EQ(check::sorted_run_problems("randsort", suite_run, randsort_run(12, list(drawn), list(up)),
+  EXPECT_EQ(check::sorted_run_problems(randsort, suite_run, randsort_run(12, list(drawn), list(up)),
                                        utf8_readable)[0],
             "the sorted numbers are not in order, largest first: 0 stands before 3 (line 6, column 1)");
   const std::string head = "orderify the ten numbers by ascending order:\n";
   const std::string ten = head + list({1, 2, 3, 4, 5, 6, 7, 8, 9, 9999}, 5, 100);
-  EXPECT_EQ(check::sorted_run_problems("tensort", ten, head + list({9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, 5, 100),
+  EXPECT_EQ(check::sorted_run_problems(tensort, ten, head + list({9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, 5, 100),
                                        utf8_readable)[0],
             "the sorted numbers are not in order, smallest first: 9 stands before 8 (line 2, column 1)");
   // In order, but not what was drawn.
   std::vector<int> other = sorted;
   other[3] = 501;
-  EXPECT_EQ(check::sorted_run_problems("randsort", suite_run, randsort_run(12, list(drawn), list(other)),
+  EXPECT_EQ(check::sorted_run_problems(randsort, suite_run, randsort_run(12, list(drawn), list(other)),
                                        utf8_readable),
             std::vector<std::string>{
                 "the sorted numbers are not the numbers drawn: 501 is drawn 0 times and sorted 1 time"});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "programs.hpp"
 #include "scratch.hpp"
 #include "sessions.hpp"
 #include "text.hpp"
@@ -22,14 +23,11 @@ using check::random_sessions;
 
 // The names in the suite's list of programs.
 std::vector<std::string> program_names() {
-  std::istringstream list(check::read_file(PROGRAMS_PATH));
+  std::string error;
   std::vector<std::string> names;
-  std::string line;
-  while (std::getline(list, line)) {
-    std::istringstream words(line);
-    std::string name;
-    if (words >> name && name[0] != '#') names.push_back(name);
-  }
+  for (const check::Program& p : check::read_programs(check::read_file(PROGRAMS_PATH), error))
+    names.push_back(p.name);
+  EXPECT_EQ(error, "");
   return names;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "case_list.hpp"
+#include "programs.hpp"
 #include "runner.hpp"
 #include "text.hpp"
 
@@ -52,15 +53,11 @@ TEST(Manual, EveryExampleSessionIsWhatTheProgramDoes) {
 // its directory, in the same order.
 TEST(Manual, TheTableOfProgramsIsTheListOfPrograms) {
   std::vector<std::pair<std::string, std::string>> listed, tabled;
-  std::istringstream list(suite::read_file(PROGRAMS_PATH));
+  std::string error;
+  for (const check::Program& p : check::read_programs(suite::read_file(PROGRAMS_PATH), error))
+    listed.emplace_back(p.name, p.dir);
+  EXPECT_EQ(error, "");
   std::string line;
-  while (std::getline(list, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string name, dir;
-    words >> name >> dir;
-    listed.emplace_back(name, dir);
-  }
   std::istringstream readme(suite::read_file(README_PATH));
   bool in_section = false;
   while (std::getline(readme, line)) {

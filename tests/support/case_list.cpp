@@ -3,21 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
+
+#include "programs.hpp"
 
 namespace suite {
 
 namespace {
 
 check::Charset charset_of(const std::string& program) {
-  std::istringstream list(read_file(SUITE_PROGRAMS_LIST));
-  std::string line;
-  while (std::getline(list, line)) {
-    std::istringstream words(line);
-    std::string name, dir, lang;
-    words >> name >> dir >> lang;
-    if (name == program) return lang == "zh" ? check::Charset::gbk : check::Charset::utf8;
-  }
+  std::string error;
+  const std::vector<check::Program> programs = check::read_programs(read_file(SUITE_PROGRAMS_LIST), error);
+  EXPECT_EQ(error, "") << SUITE_PROGRAMS_LIST;
+  for (const check::Program& p : programs)
+    if (p.name == program) return p.lang == "zh" ? check::Charset::gbk : check::Charset::utf8;
   ADD_FAILURE() << "no program " << program << " in the list of programs";
   return check::Charset::utf8;
 }

@@ -171,8 +171,9 @@ const char* rule_word(Rule r) {
   return "";
 }
 
-std::vector<Case> read_cases(const std::string& list, Charset charset, std::string& error) {
-  std::vector<Case> cases;
+CaseList read_case_list(const std::string& list, Charset charset, std::string& error) {
+  CaseList read;
+  std::vector<Case>& cases = read.cases;
   // The named values in the list's character set, and in UTF-8 for the
   // texts that stay UTF-8 (a choice's reason).
   std::map<std::string, std::string> names, utf8_names;
@@ -183,7 +184,7 @@ std::vector<Case> read_cases(const std::string& list, Charset charset, std::stri
     r.word(keyword);
     const auto bad = [&, n = number](const std::string& why) {
       error = "line " + std::to_string(n) + ": " + why;
-      return cases;
+      return read;
     };
     if (keyword == "let") {
       if (!r.word(name) || !r.value(v)) return bad(r.problem().empty() ? "let NAME VALUE" : r.problem());
@@ -194,6 +195,20 @@ std::vector<Case> read_cases(const std::string& list, Charset charset, std::stri
       u.word(skip);
       u.value(text);
       utf8_names[name] = text;
+      continue;
+    }
+    if (keyword == "draws") {
+      // draws LOW to HIGH largest|smallest first
+      std::string low, to, high, order, first;
+      const auto number_word = [](const std::string& w) {
+        return !w.empty() && w.size() <= 18 && w.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (read.draws || !r.word(low) || !r.word(to) || !r.word(high) || !r.word(order) || !r.word(first) ||
+          !r.at_end() || !number_word(low) || to != "to" || !number_word(high) ||
+          (order != "largest" && order != "smallest") || first != "first")
+        return bad(read.draws ? "a second 'draws'" : "draws LOW to HIGH largest|smallest first");
+      read.draws = Draws{std::stoll(low), std::stoll(high), order == "largest"};
+      if (read.draws->low > read.draws->high) return bad("draws: LOW above HIGH");
       continue;
     }
     if (keyword == "case") {
@@ -264,7 +279,18 @@ std::vector<Case> read_cases(const std::string& list, Charset charset, std::stri
     }
     if (!ok) return bad(r.problem().empty() ? "cannot read '" + keyword + "'" : r.problem());
   }
-  return cases;
+  for (const Case& c : cases) {
+    if (c.numbers_vary && !read.draws) {
+      error = "line " + std::to_string(c.line) +
+              ": its numbers vary, but no 'draws' statement says what the program draws";
+      break;
+    }
+  }
+  return read;
+}
+
+std::vector<Case> read_cases(const std::string& list, Charset charset, std::string& error) {
+  return read_case_list(list, charset, error).cases;
 }
 
 void prepare(const Case& c, const std::filesystem::path& dir, const std::filesystem::path& sample) {
@@ -355,6 +381,7 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
       ++number;
       screen += line + "\n";
     }
+    e.screen = screen;
     std::string missing;
     if (!without_typing(screen, c.input, missing)) bad("typed line not shown: " + missing);
     c.has_out = true;

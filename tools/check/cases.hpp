@@ -19,6 +19,11 @@
 //                           line breaks are the platform's
 //   absent NAME             no such file after the run
 //   numbers vary            the numbers are random: any digits match
+//   draws LOW to HIGH largest|smallest first
+//                           once in a list, anywhere: the program draws
+//                           random numbers from LOW to HIGH and prints them
+//                           sorted, the largest or the smallest first; a
+//                           list with a case whose numbers vary needs it
 //   not on PLATFORM WHY     the case does not hold for the programs of
 //                           PLATFORM (windows or wasm), for the reason WHY
 //   choice open VALUE       the case holds the suite's own choice where the
@@ -39,6 +44,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,9 +86,23 @@ struct Case {
   std::string why;  // for a choice of the suite's: which, in UTF-8
 };
 
+// What a program that draws random numbers draws, and how it sorts them.
+struct Draws {
+  long long low = 0, high = 0;
+  bool descending = false;  // the largest first
+};
+
+// A case list read whole: its cases, and what its program draws when it
+// draws random numbers.
+struct CaseList {
+  std::vector<Case> cases;
+  std::optional<Draws> draws;
+};
+
 // The cases of a case list, its text in `charset`. A line that cannot be
 // read is an error, told in `error` with its line number (the cases read
 // up to it are returned).
+CaseList read_case_list(const std::string& list, Charset charset, std::string& error);
 std::vector<Case> read_cases(const std::string& list, Charset charset, std::string& error);
 
 // Puts the case's files, directories and links into `dir`, and for
@@ -100,7 +120,8 @@ void prepare(const Case& c, const std::filesystem::path& dir, const std::filesys
 // stays UTF-8, as the README has it.
 struct Example {
   std::string program;
-  Case session;  // titled "README line N"
+  Case session;        // titled "README line N"
+  std::string screen;  // the block below "$ ./run NAME", typed lines and all
 };
 std::vector<Example> read_examples(const std::string& readme, std::string& error);
 

@@ -314,22 +314,9 @@ std::string herobook_output_to_utf8(const std::string& gbk_out, const std::strin
 }
 
 // ---------------------------------------------------------------------------
-// randsort and tensort.
+// The programs that draw random numbers and print them sorted.
 
 namespace {
-
-// What a program draws and how it sorts it.
-struct Draws {
-  long long low, high;
-  bool descending;
-};
-
-const Draws* draws_of(const std::string& name) {
-  static const Draws randsort{0, 999, true}, tensort{0, 9999, false};
-  if (name == "randsort") return &randsort;
-  if (name == "tensort") return &tensort;
-  return nullptr;
-}
 
 // Each number is printed as "%-5d".
 constexpr std::size_t number_width = 5;
@@ -404,15 +391,11 @@ std::string laid_out(const std::vector<Number>& numbers, std::size_t count) {
 
 }  // namespace
 
-bool draws_random_numbers(const std::string& name) { return draws_of(name) != nullptr; }
-
-std::vector<std::string> sorted_run_problems(const std::string& name, const std::string& expected,
+std::vector<std::string> sorted_run_problems(const Draws& draws, const std::string& expected,
                                              const std::string& got, const Shown& how) {
-  const Draws* draws = draws_of(name);
-  if (draws == nullptr) return first_difference(expected, got, how);
   const std::vector<std::string> want = lines_of(expected), have = lines_of(got);
   const auto show = [&](const std::string& line) { return quoted(line, how.charset, how.readable); };
-  const std::string range = std::to_string(draws->low) + " to " + std::to_string(draws->high);
+  const std::string range = std::to_string(draws.low) + " to " + std::to_string(draws.high);
 
   // The lists of numbers, each a block of lines of numbers; each number with
   // its line (from 0).
@@ -454,7 +437,7 @@ std::vector<std::string> sorted_run_problems(const std::string& name, const std:
               "  got line:      " + show(have[i])};
     }
     for (const Number& n : numbers) {
-      if (!n.huge && n.value >= draws->low && n.value <= draws->high) continue;
+      if (!n.huge && n.value >= draws.low && n.value <= draws.high) continue;
       return {where + std::to_string(n.column + 1) + ": " + n.text + " is not from " + range +
                   ", the range the numbers are drawn from",
               "  expected line: " + show(want[i]), "  got line:      " + show(have[i])};
@@ -470,9 +453,9 @@ std::vector<std::string> sorted_run_problems(const std::string& name, const std:
   const std::vector<Listed>& sorted = lists.back();
   for (std::size_t k = 1; k < sorted.size(); ++k) {
     const Listed &a = sorted[k - 1], &b = sorted[k];
-    if (draws->descending ? a.value >= b.value : a.value <= b.value) continue;
+    if (draws.descending ? a.value >= b.value : a.value <= b.value) continue;
     problems.push_back("the sorted numbers are not in order, " +
-                       std::string(draws->descending ? "largest" : "smallest") + " first: " +
+                       std::string(draws.descending ? "largest" : "smallest") + " first: " +
                        std::to_string(a.value) + " stands before " + std::to_string(b.value) +
                        " (line " + std::to_string(a.line + 1) + ", column " + std::to_string(a.column + 1) +
                        ")");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.hpp"
 #include "text.hpp"
 
 namespace check {
@@ -81,22 +82,18 @@ std::vector<std::string> record_difference(const std::string& expected, const st
 // prints Chinese text in a fixed-width field.
 std::string herobook_output_to_utf8(const std::string& gbk_out, const std::string& gbk_roster);
 
-// Whether program `name` prints random numbers, so that its output is
-// checked by sorted_run_problems rather than byte for byte.
-bool draws_random_numbers(const std::string& name);
-
-// The problems of the output `got` of randsort or tensort against the
-// suite's output `expected` of the same case; empty when there are none.
+// The problems of the output `got` of a program that draws random numbers
+// as `draws` says (randsort and tensort) against the suite's output
+// `expected` of the same case; empty when there are none.
 // The lines of numbers must be laid out as the suite's are (as many
 // numbers to the line, each left-justified in a field of 5 characters,
 // the line break after the last), every number must lie in the range the
-// program draws from (randsort 0 to 999, tensort 0 to 9999), the last list
-// must be sorted (randsort largest first, tensort smallest first) and,
-// after a list of the numbers drawn (randsort), hold the same numbers.
+// program draws from, the last list must be sorted as the program sorts
+// and, after a list of the numbers drawn (randsort), hold the same numbers.
 // Every other line (prompts, headings with their counts, messages) must be
 // the same byte for byte. The first problem of layout or text is told with
 // both lines as they are.
-std::vector<std::string> sorted_run_problems(const std::string& name, const std::string& expected,
+std::vector<std::string> sorted_run_problems(const Draws& draws, const std::string& expected,
                                              const std::string& got, const Shown& how);
 
 }  // namespace check

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "compare.hpp"
 #include "options.hpp"
 #include "process.hpp"
+#include "programs.hpp"
 #include "report.hpp"
 #include "results.hpp"
 #include "scratch.hpp"
@@ -117,6 +119,7 @@ struct Setup {
   bool chinese = false, readable = false;
   std::vector<std::string> ours;  // the suite's program
   std::string ours_sample, theirs_sample;
+  std::optional<check::Draws> draws;  // when the program draws random numbers, as its case list says
 };
 
 class Checker {
@@ -216,10 +219,8 @@ class Checker {
       const auto roster = want.left.find("input.dat");
       want_out = check::herobook_output_to_utf8(want.outcome.out, roster == want.left.end() ? "" : roster->second);
     }
-    const bool sorted = check::draws_random_numbers(s_.o.name);
-    std::vector<std::string> diff = sorted
-                                        ? check::sorted_run_problems(s_.o.name, want_out, g.out, shown())
-                                        : check::first_difference(want_out, g.out, shown());
+    std::vector<std::string> diff = s_.draws ? check::sorted_run_problems(*s_.draws, want_out, g.out, shown())
+                                             : check::first_difference(want_out, g.out, shown());
     problems.insert(problems.end(), diff.begin(), diff.end());
     if (!diff.empty()) {
       const std::string hint = encoding_hint(want.outcome.out, g.out);
@@ -302,7 +303,9 @@ class Checker {
 };
 
 // The cases of the check, the exercise's first, then the suite's choices.
-std::vector<Pair> gather(const Options& o, bool chinese, std::string& header) {
+// `draws` gets what the program draws, when its case list says it draws
+// random numbers.
+std::vector<Pair> gather(const Options& o, bool chinese, std::string& header, std::optional<check::Draws>& draws) {
   const check::Charset ours_set = chinese ? check::Charset::gbk : check::Charset::utf8;
   const check::Charset theirs_set = o.utf8 ? check::Charset::utf8 : ours_set;
   const auto to_ours = [&](const std::string& utf8) { return chinese ? check::utf8_to_gbk(utf8) : utf8; };
@@ -332,8 +335,10 @@ std::vector<Pair> gather(const Options& o, bool chinese, std::string& header) {
   }
   const std::string list_path = o.lists + "/" + o.name + ".cases";
   const std::string list = suite_file(list_path);
-  const std::vector<check::Case> ours_cases = check::read_cases(list, ours_set, error);
+  const check::CaseList ours_list = check::read_case_list(list, ours_set, error);
   if (!error.empty()) check::usage_error(o, list_path + ": " + error);
+  const std::vector<check::Case>& ours_cases = ours_list.cases;
+  draws = ours_list.draws;
   const std::vector<check::Case> theirs_cases = check::read_cases(list, theirs_set, error);
   for (std::size_t i = 0; i < ours_cases.size() && i < theirs_cases.size(); ++i) {
     pairs.push_back({ours_cases[i], theirs_cases[i], ours_cases[i].group + ": " + ours_cases[i].title});
@@ -441,11 +446,18 @@ int check_all(int argc, char** argv) {
   const bool readable = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Options o = check::parse_options(argc, argv);
 
-  std::string lang;
+  std::string lang, error, programs_text;
+  try {
+    programs_text = check::read_file(o.programs);
+  } catch (const std::runtime_error& e) {
+    check::usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
+  }
+  const std::vector<check::Program> programs = check::read_programs(programs_text, error);
+  if (!error.empty()) check::usage_error(o, o.programs + ": " + error);
   std::vector<std::string> names;
-  for (const auto& [n, l] : check::suite_programs(o.programs)) {
-    names.push_back(n);
-    if (n == o.name) lang = l;
+  for (const check::Program& p : programs) {
+    names.push_back(p.name);
+    if (p.name == o.name) lang = p.lang;
   }
   if (lang.empty()) {
     std::string list;
@@ -462,7 +474,8 @@ int check_all(int argc, char** argv) {
 
   if (!o.seed_given) o.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   std::string header;
-  const std::vector<Pair> pairs = gather(o, chinese, header);
+  std::optional<check::Draws> draws;
+  const std::vector<Pair> pairs = gather(o, chinese, header, draws);
 
   // The single PROGRAM, or the folder of solutions.
   std::vector<check::Solution> solutions;
@@ -483,7 +496,7 @@ int check_all(int argc, char** argv) {
     solutions = check::find_solutions(o.each, builds.path());
     if (solutions.empty()) check::usage_error(o, "--each " + o.each + ": no solution in it");
   }
-  Setup setup{o, chinese, readable, {o.reference}, o.sample, o.sample};
+  Setup setup{o, chinese, readable, {o.reference}, o.sample, o.sample, draws};
   // herobook in UTF-8 is given the roster with UTF-8 names.
   check::Scratch sample_dir;
   if (o.utf8 && chinese && !o.sample.empty()) {

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "scratch.hpp"
 #include "solutions.hpp"
 
 namespace fs = std::filesystem;
@@ -229,19 +228,6 @@ Options parse_options(int argc, char** argv) {
     }
   }
   return o;
-}
-
-std::vector<std::pair<std::string, std::string>> suite_programs(const std::string& programs) {
-  std::vector<std::pair<std::string, std::string>> found;
-  std::istringstream list(read_file(programs));
-  std::string line;
-  while (std::getline(list, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string n, dir, lang;
-    if (words >> n >> dir >> lang) found.emplace_back(n, lang);
-  }
-  return found;
 }
 
 std::vector<std::string> closest_first(const std::string& typed, std::vector<std::string> names) {

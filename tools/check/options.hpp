@@ -36,10 +36,6 @@ Options parse_options(int argc, char** argv);
 
 [[noreturn]] void usage_error(const Options& o, const std::string& why);
 
-// The programs of the suite, from its list of programs: name and language
-// ("en" or "zh").
-std::vector<std::pair<std::string, std::string>> suite_programs(const std::string& programs);
-
 // The names of `names` ordered by how close each is to `typed` (the
 // fewest single-character changes first), as a "did you mean" list.
 std::vector<std::string> closest_first(const std::string& typed, std::vector<std::string> names);

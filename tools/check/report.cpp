@@ -79,36 +79,6 @@ std::string first_failure(const SolutionResult& r) {
 
 // --- JSON ---
 
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const std::size_t n = utf8_length(s, i);
-      if (n == 0) {
-        out += hex_byte(c, "\\u00");  // not UTF-8: the byte, as Latin-1 reads it
-        ++i;
-      } else if (n == 3 && c == 0xe2 && s[i + 1] == '\x80' && (s[i + 2] == '\xa8' || s[i + 2] == '\xa9')) {
-        out += s[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";  // line breaks to JavaScript
-        i += n;
-      } else {
-        out.append(s, i, n);
-        i += n;
-      }
-      continue;
-    }
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\r') out += "\\r";
-    else if (c < 0x20) out += hex_byte(c, "\\u00");
-    else out += static_cast<char>(c);
-    ++i;
-  }
-  return out + "\"";
-}
-
 const char* json_bool(bool b) { return b ? "true" : "false"; }
 
 std::string json_counts(const Counts& c) {

@@ -34,4 +34,10 @@ std::string quoted(const std::string& bytes, Charset from, bool readable,
 // field, so that the layout is compared but not the digits.
 std::string number_layout(const std::string& text);
 
+// Bytes as a quoted JSON string, for JavaScript to read: valid UTF-8 as it
+// stands (U+2028 and U+2029 escaped), quotes, backslashes and control
+// bytes escaped, and a byte that is not UTF-8 as the character of its
+// number (Latin-1's reading of it).
+std::string json_string(const std::string& bytes);
+
 }  // namespace check
