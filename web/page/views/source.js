@@ -115,10 +115,13 @@ export function initSource(page, sourceFiles) {
       line.removeAttribute('aria-current');
     }
     let inner = null;
+    const file = shown?.files?.[shown.selected]?.file;
+    const done = new Set();  // the lines marked, each once
     for (const [k, frame] of (marked ?? []).entries()) {
-      if (frame.file !== panel.dataset.file) continue;
+      if (frame.file !== file || done.has(frame.line)) continue;
       const line = panel.querySelector(`.line[data-line="${frame.line}"]`);
-      if (!line || line.classList.contains('marked')) continue;
+      if (!line) continue;
+      done.add(frame.line);
       line.classList.add(k === 0 ? 'marked' : 'caller');
       if (k === 0) {
         line.setAttribute('aria-current', 'step');
