@@ -1,6 +1,6 @@
 # Kept for use offline, and installable. The web app manifest and its icons
-# (drawn by web/icons.js) go into the site; then, last of all, once every other file is in the site, the service
-# worker: web/build/write-sw.js writes site/sw.js from web/page/service-worker.js
+# (drawn by web/build/icons.js) go into the site; then, last of all, once every other file is in the site, the service
+# worker: web/build/write-sw.js writes site/sw.js from web/service-worker/service-worker.js
 # with the list of the site's files, each with a hash of its contents, and a
 # key for the whole. It runs on every build (it takes a moment) and leaves
 # sw.js alone when nothing changed.
@@ -21,7 +21,7 @@ add_dependencies(installable page_files)
 # The target `site` is the whole site, ready to be served (./run --web
 # builds it): its service worker comes last, after everything else.
 add_custom_target(site ALL
-  COMMAND ${SUITE_NODE} ${web}/build/write-sw.js ${SUITE_SITE_DIR} ${web}/page/service-worker.js
+  COMMAND ${SUITE_NODE} ${web}/build/write-sw.js ${SUITE_SITE_DIR} ${web}/service-worker/service-worker.js
   COMMENT "Listing the site's files for its service worker"
   VERBATIM)
 add_dependencies(site page_files installable)

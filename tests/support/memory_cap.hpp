@@ -5,7 +5,7 @@
 // that depends on many small allocations failing skips there. node, too,
 // needs far more than any cap: a WebAssembly program's own memory is capped
 // instead, by the environment variable SUITE_WASM_MEMORY_MB
-// (web/emscripten/memory_cap.js). That memory starts at 16 MiB, of which
+// (web/worker/glue/memory_cap.js). That memory starts at 16 MiB, of which
 // 5 MiB is the stack, so a cap below 16 MiB keeps the program at that size,
 // with about 11 MB for its allocations.
 #pragma once

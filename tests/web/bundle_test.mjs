@@ -84,7 +84,7 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
 test('the depfile names what was read; a file an earlier build wrote and this one did not is removed', () => {
   const depfile = fs.readFileSync(`${stamp}.d`, 'utf8');
   assert.ok(depfile.startsWith(`${stamp}:`), depfile);
-  for (const file of ['page/index.html', 'page/app.js', 'page/boot.js', 'worker/program-worker.js', 'shared/protocol.js',
+  for (const file of ['page/index.html', 'page/start/app.js', 'page/start/boot.js', 'worker/program-worker.js', 'shared/protocol.js',
                       'page/print.css', 'node_modules/@xterm/xterm/css/xterm.css', 'build/bundle.js']) {
     assert.ok(depfile.includes(path.join(web, file)), `the depfile names ${file}`);
   }
@@ -126,8 +126,8 @@ test('the web folder: one file to a name, and no module handing another a window
   walk(web);
   const twice = [...names.values()].filter((files) => files.length > 1 && !files.every((f) => f.endsWith('CMakeLists.txt')));
   assert.deepEqual(twice, []);
-  for (const dir of ['page', 'worker', 'shared']) {
-    for (const name of fs.readdirSync(path.join(web, dir)).filter((n) => n.endsWith('.js'))) {
+  for (const dir of ['page', 'worker', 'shared', 'service-worker']) {
+    for (const name of fs.readdirSync(path.join(web, dir), { recursive: true }).filter((n) => n.endsWith('.js'))) {
       const text = fs.readFileSync(path.join(web, dir, name), 'utf8');
       assert.doesNotMatch(text, /\b(window|self|globalThis)(\.(?!on)[A-Za-z_$][\w$]*|\[[^\]]+\])\s*=(?!=)/, `${dir}/${name} sets a global`);
     }

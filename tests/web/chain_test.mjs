@@ -242,7 +242,7 @@ test('the faults: a leak, a link into freed memory, a freed node still pointed t
   // The view's model, bundled on its own here, as the page's bundle holds it.
   const esbuild = createRequire(path.join(path.resolve(webDir), 'package.json'))('esbuild');
   const model = await esbuild.build({
-    entryPoints: [path.join(path.resolve(webDir), 'page', 'chain-model.js')], bundle: true, write: false,
+    entryPoints: [path.join(path.resolve(webDir), 'page', 'views', 'chain-model.js')], bundle: true, write: false,
     format: 'iife', globalName: 'chainModel',
   });
   await page.addScriptTag({ content: model.outputFiles[0].text });

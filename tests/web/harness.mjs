@@ -85,11 +85,32 @@ before(async () => {
   browser = await launch();
 });
 
+// Removes the scratch directory. A browser just closed may still be writing
+// its profile: its helper processes end after it, seconds later on a busy
+// machine, and a file they write while the directory is being removed
+// stops the removal. It is tried again until it succeeds, for as long as
+// the tests wait for the page; a directory left after that is said, and
+// left to the system's temporary files.
+async function removeScratch() {
+  const until = Date.now() + wait;
+  for (;;) {
+    try {
+      fs.rmSync(scratch, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (Date.now() > until) {
+        console.warn(`page test: ${scratch} is left behind: ${error.message}`);
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+  }
+}
+
 after(async () => {
   await browser?.close();
   if (server?.listening) await stopServer();
-  // A browser just closed may still be writing its profile for a moment.
-  if (scratch) fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  if (scratch) await removeScratch();
 });
 
 // Whatever happens, the run ends: a browser that stops answering is killed.

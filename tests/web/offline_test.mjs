@@ -19,7 +19,7 @@ import {
 } from './harness.mjs';
 
 const builder = path.join(webDir, 'build', 'write-sw.js');
-const template = path.join(webDir, 'page', 'service-worker.js');
+const template = path.join(webDir, 'service-worker', 'service-worker.js');
 const { serve } = await import(pathToFileURL(path.join(webDir, 'build', 'serve.js')).href);
 const { siteFiles: listSite, siteKey } = await import(pathToFileURL(builder).href);
 

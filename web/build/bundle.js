@@ -8,7 +8,7 @@
 //
 // What each page loads is the table `pages` below. index.html (and
 // embed.html, the same page marked to show one program alone, for an
-// <iframe>) starts with page/boot.js, written into the page itself: it
+// <iframe>) starts with page/start/boot.js, written into the page itself: it
 // reads the address, starts the program it names in its worker and fetches
 // the list of programs before any other file of the page arrives, then
 // loads app.js and hands it what it started. A file is written only when it
@@ -34,9 +34,9 @@ const pageSheets = [terminalSheet, 'style.css', 'chain.css', 'offline.css', 'ros
 // applies to that medium only), and its scripts: BOOT, written into the
 // page, which loads SCRIPT; or SCRIPT alone, a module.
 export const pages = [
-  { name: 'index.html', css: 'index.css', sheets: pageSheets, boot: 'boot.js', script: 'app.js' },
+  { name: 'index.html', css: 'index.css', sheets: pageSheets, boot: 'start/boot.js', script: 'app.js' },
   { name: 'embed.html', from: 'index.html', css: 'embed.css', sheets: [...pageSheets, 'embed-frame.css'],
-    boot: 'boot.js', script: 'app.js' },
+    boot: 'start/boot.js', script: 'app.js' },
   { name: 'examples.html', css: 'examples.css', sheets: ['style.css', 'offline.css', 'examples-page.css'],
     script: 'examples-page.js' },
 ];
@@ -45,8 +45,8 @@ export const pages = [
 // (a classic script: the programs' scripts are loaded into it with
 // importScripts).
 const scripts = [
-  { out: 'app.js', entry: 'page/app.js', format: 'esm' },
-  { out: 'examples-page.js', entry: 'page/examples-page.js', format: 'esm' },
+  { out: 'app.js', entry: 'page/start/app.js', format: 'esm' },
+  { out: 'examples-page.js', entry: 'page/start/examples-page.js', format: 'esm' },
   { out: 'program-worker.js', entry: 'worker/program-worker.js', format: 'iife' },
 ];
 

@@ -1,5 +1,5 @@
 // Writes the site's service worker, sw.js: the template
-// (web/page/service-worker.js) with the list of every file of the site,
+// (web/service-worker/service-worker.js) with the list of every file of the site,
 // each with a hash of its contents, and a key for the build as a whole.
 //
 //   node write-sw.js SITE_DIR TEMPLATE

@@ -1,4 +1,4 @@
-// What the page (page/runs.js) and a program's worker (worker/
+// What the page (page/views/runs.js) and a program's worker (worker/
 // program-worker.js) say to each other, and what both must agree on. Each
 // run of a program is a worker of its own; they speak by messages, each an
 // object whose `type` is one of the names below, with the fields given.

@@ -1,298 +1,306 @@
 // One run of one program, in a Web Worker of its own, so that the page
 // stays free however long the program computes, and can stop it at any
-// moment by ending the worker. The page (page/runs.js, page/workers.js)
-// and this worker speak by the messages of shared/protocol.js. The build
-// bundles this script with what it imports (a classic worker's script: the
-// program's own script is loaded into it with importScripts).
+// moment by ending the worker. The page (page/views/runs.js,
+// page/start/workers.js) and this worker speak by the messages of
+// shared/protocol.js. The build bundles this script with what it imports
+// (a classic worker's script: the program's own script is loaded into it
+// with importScripts).
 
 import { toPage, toWorker } from '../shared/protocol.js';
+import { fetchOk } from '../shared/fetch-once.js';
+import { compileWasm } from '../shared/wasm.js';
 import { ChainPictures } from './chain-pictures.js';
 import { framesOf, linesOf, mostFrames } from './source-lines.js';
 
-var home = '/work';
+const home = '/work';
 
-// The program, once 'load' has brought it: a promise of { make, wasm }.
-var gotProgram;
-var loaded = new Promise(function (resolve, reject) { gotProgram = { resolve: resolve, reject: reject }; });
-loaded.catch(function () {});  // told when the run is asked for
+const post = (message, transfer = []) => self.postMessage(message, transfer);
+
+const messageOf = (error) => String(error?.message || error);
 
 // The compiled WebAssembly module BASE.wasm: a promise.
-function compile(base) {
-  return fetch(base + '.wasm').then(function (response) {
-    if (!response.ok) throw new Error(base + '.wasm could not be loaded');
-    // A server that does not call it application/wasm gets it compiled from
-    // its bytes.
-    var copy = response.clone();
-    return WebAssembly.compileStreaming(response).catch(function () {
-      return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-    });
-  }).then(function (module) {
-    performance.mark(base + ':compiled');
-    return module;
-  });
+async function compile(base) {
+  const module = await compileWasm(`${base}.wasm`);
+  performance.mark(`${base}:compiled`);
+  return module;
 }
 
 // The text of BASE.js: a promise.
-function text(base) {
-  return fetch(base + '.js').then(function (response) {
-    if (!response.ok) throw new Error(base + '.js could not be loaded');
-    return response.text();
-  });
+async function scriptText(base) {
+  return (await fetchOk(`${base}.js`)).text();
 }
 
-// Program NAME from its SCRIPT (the text of programs/NAME.js, which defines
-// program_NAME) and its compiled WebAssembly module WASM; or, with STEPS,
-// the step-giving build of it (steps/NAME.js and .wasm) and its source map
-// MAP. Without them, the worker loads the program itself and hands it to
-// the page ('program'), for later runs.
-var place = null;  // the step-giving build's lines (source-lines.js)
+// The step-giving build's source map BASE.wasm.map, with the text of each
+// of the program's files it names (the site's copies of them,
+// source/NAME/FILE), for the calls' lines.
+async function sourceMap(base, name) {
+  const found = await (await fetchOk(`${base}.wasm.map`)).json();
+  found.texts = await Promise.all(found.sources.map(async (file) => {
+    const response = await fetch(`source/${encodeURIComponent(name)}/${encodeURIComponent(file)}`);
+    return response.ok ? response.text() : '';
+  }));
+  return found;
+}
 
-function load(name, script, wasm, steps, map) {
-  var base = (steps ? 'steps/' : 'programs/') + name;
-  // The map, with the text of each of the program's files it names (the
-  // site's copies of them, source/NAME/FILE), for the calls' lines.
-  var mapOf = function () {
-    return fetch(base + '.wasm.map').then(function (response) {
-      if (!response.ok) throw new Error(base + '.wasm.map could not be loaded');
-      return response.json();
-    }).then(function (found) {
-      return Promise.all(found.sources.map(function (file) {
-        return fetch('source/' + encodeURIComponent(name) + '/' + encodeURIComponent(file)).then(function (response) {
-          return response.ok ? response.text() : '';
-        });
-      })).then(function (texts) {
-        found.texts = texts;
-        return found;
-      });
-    });
-  };
-  var all = script ? Promise.resolve([script, wasm, map])
-    : Promise.all([text(base), compile(base), steps ? mapOf() : null]);
-  all.then(function (program) {
-    if (!script) post({ type: toPage.program, name: name, steps: steps, script: program[0], wasm: program[1], map: program[2] });
-    if (steps) place = linesOf(program[2]);
-    var url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
+// The worker's one run: what 'load' brings, and what 'run' starts.
+function makeRun() {
+  // The program, once 'load' has brought it: a promise of { make, wasm }.
+  let gotProgram;
+  const loaded = new Promise((resolve, reject) => {
+    gotProgram = { resolve, reject };
+  });
+  loaded.catch(() => {});  // told when the run is asked for
+  let place = null;  // the step-giving build's lines (source-lines.js)
+
+  // Program NAME from its SCRIPT (the text of programs/NAME.js, which
+  // defines program_NAME) and its compiled WebAssembly module WASM; or, with
+  // STEPS, the step-giving build of it (steps/NAME.js and .wasm) and its
+  // source map MAP. Without them, the worker loads the program itself and
+  // hands it to the page ('program'), for later runs.
+  async function load(name, script, wasm, steps, map) {
+    const base = `${steps ? 'steps/' : 'programs/'}${name}`;
     try {
-      importScripts(url);
-    } finally {
-      URL.revokeObjectURL(url);
+      const program = script ? [script, wasm, map]
+        : await Promise.all([scriptText(base), compile(base), steps ? sourceMap(base, name) : null]);
+      if (!script) post({ type: toPage.program, name, steps, script: program[0], wasm: program[1], map: program[2] });
+      if (steps) place = linesOf(program[2]);
+      const url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
+      try {
+        importScripts(url);
+      } finally {
+        URL.revokeObjectURL(url);
+      }
+      const make = self[`program_${name}`];
+      if (typeof make !== 'function') throw new Error(`${base}.js defines no program`);
+      gotProgram.resolve({ make, wasm: program[1] });
+    } catch (error) {
+      gotProgram.reject(new Error(messageOf(error)));
     }
-    var make = self['program_' + name];
-    if (typeof make !== 'function') throw new Error(base + '.js defines no program');
-    gotProgram.resolve({ make: make, wasm: program[1] });
-  }).catch(function (e) {
-    gotProgram.reject(new Error(e && e.message || String(e)));
-  });
-}
-
-// The program's frames at this moment, innermost first, or null where the
-// browser's stacks give no offsets in the module.
-function where() {
-  var stack = new Error().stack || '';
-  return stack.indexOf('wasm-function[') < 0 ? null : framesOf(stack, place);
-}
-
-// Marks (performance.mark) of a run's course, for a trace of the page's
-// start (bench/web-trace): the program compiled, its main started, its
-// first output sent to the page.
-//
-// Standard output and standard error, gathered byte by byte and sent at
-// the end of a write the program makes (Module.wrote, called by the page
-// build's fd_write) once a sixtieth of a second has passed since the last
-// were sent; and always before the program waits for a line, when the run
-// ends, and when 64 KiB have gathered. A message for every write would
-// flood the page's thread while a program prints fast (randsort printing
-// 300,000 numbers held a Ctrl-C for 20 s). The price: what a program writes
-// in the last sixtieth of a second before a long computation shows only
-// when it next writes, reads or ends, and is lost if it is stopped first;
-// nothing here can run while the program computes.
-var out = new Uint8Array(65536);
-var outLength = 0;
-var outTotal = 0;  // bytes written so far, for the pictures to tell where they stand
-var lastPost = -Infinity;
-
-// The pictures of the program's chains, when it has node types; the
-// program's memory, once it is made.
-var pictures = null;
-var programMemory = null;
-var lineEnded = false;  // a line was printed since the last picture
-
-function memoryBuffer() {
-  return programMemory ? programMemory.buffer : null;
-}
-
-function post(message, transfer) {
-  self.postMessage(message, transfer || []);
-}
-
-function flushOutput() {
-  if (outLength > 0) {
-    if (lastPost === -Infinity) performance.mark('program:first-output');
-    var bytes = out.slice(0, outLength);
-    outLength = 0;
-    lastPost = performance.now();
-    post({ type: toPage.output, bytes: bytes }, [bytes.buffer]);
   }
-  if (pictures) {
-    var list = pictures.drain();
-    if (list.length > 0) post({ type: toPage.pictures, list: list });
+
+  // The program's frames at this moment, innermost first, or null where the
+  // browser's stacks give no offsets in the module.
+  function where() {
+    const stack = new Error().stack || '';
+    return stack.includes('wasm-function[') ? framesOf(stack, place) : null;
   }
-}
 
-function wrote() {
-  if (pictures && lineEnded) {
-    lineEnded = false;
-    pictures.moment('line', memoryBuffer(), outTotal);
+  // Marks (performance.mark) of a run's course, for a trace of the page's
+  // start (bench/web-trace): the program compiled, its main started, its
+  // first output sent to the page.
+  //
+  // Standard output and standard error, gathered byte by byte and sent at
+  // the end of a write the program makes (Module.wrote, called by the page
+  // build's fd_write) once a sixtieth of a second has passed since the last
+  // were sent; and always before the program waits for a line, when the run
+  // ends, and when 64 KiB have gathered. A message for every write would
+  // flood the page's thread while a program prints fast (randsort printing
+  // 300,000 numbers held a Ctrl-C for 20 s). The price: what a program
+  // writes in the last sixtieth of a second before a long computation shows
+  // only when it next writes, reads or ends, and is lost if it is stopped
+  // first; nothing here can run while the program computes.
+  const out = new Uint8Array(65536);
+  let outLength = 0;
+  let outTotal = 0;  // bytes written so far, for the pictures to tell where they stand
+  let lastPost = -Infinity;
+
+  // The pictures of the program's chains, when it has node types; the
+  // program's memory, once it is made.
+  let pictures = null;
+  let programMemory = null;
+  let lineEnded = false;  // a line was printed since the last picture
+
+  const memoryBuffer = () => programMemory?.buffer ?? null;
+
+  function flushOutput() {
+    if (outLength > 0) {
+      if (lastPost === -Infinity) performance.mark('program:first-output');
+      const bytes = out.slice(0, outLength);
+      outLength = 0;
+      lastPost = performance.now();
+      post({ type: toPage.output, bytes }, [bytes.buffer]);
+    }
+    if (pictures) {
+      const list = pictures.drain();
+      if (list.length > 0) post({ type: toPage.pictures, list });
+    }
   }
-  if (performance.now() - lastPost >= 1000 / 60) flushOutput();
-}
 
-function output(byte) {
-  out[outLength++] = byte;
-  ++outTotal;
-  if (byte === 10) lineEnded = true;
-  if (outLength === out.length) flushOutput();
-}
-
-// A call of one of the program's functions (ENTERING) or a return from it,
-// told by the step-giving build (worker/glue/steps.cpp).
-function onCall(entering) {
-  if (pictures) pictures.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
-}
-
-function onBlock(event, address, size) {
-  if (pictures) pictures.block(event, address, size, memoryBuffer(), outTotal);
-}
-
-// The line the program waits for, and the person's changes to the files.
-var reader = null;
-var change = 0;
-var module = null;   // the running instance, once its directory is made
-var early = [];      // changes that came before that: [name, bytes]
-
-function readInput() {
-  if (pictures) {
-    lineEnded = false;
-    pictures.moment('waits', memoryBuffer(), outTotal);
+  function wrote() {
+    if (pictures && lineEnded) {
+      lineEnded = false;
+      pictures.moment('line', memoryBuffer(), outTotal);
+    }
+    if (performance.now() - lastPost >= 1000 / 60) flushOutput();
   }
-  flushOutput();
-  post({ type: toPage.read });
-  return new Promise(function (resolve) { reader = resolve; });
-}
 
-function changeFile(name, bytes) {
-  var path = home + '/' + name;
-  try {
-    if (bytes === null) module.FS.unlink(path);
-    else module.FS.writeFile(path, bytes);
-  } catch (error) {
-    // A file the program has already removed, or a name the file system
-    // refuses: the directory stays as the program left it.
+  function output(byte) {
+    out[outLength++] = byte;
+    ++outTotal;
+    if (byte === 10) lineEnded = true;
+    if (outLength === out.length) flushOutput();
   }
-}
 
-function directoryFiles() {
-  var files = [];
-  for (var entry of module.FS.readdir(home)) {
-    var path = home + '/' + entry;
-    if (module.FS.isFile(module.FS.stat(path).mode)) files.push([entry, module.FS.readFile(path)]);
+  // A call of one of the program's functions (ENTERING) or a return from it,
+  // told by the step-giving build (worker/glue/steps.cpp).
+  function onCall(entering) {
+    pictures?.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
   }
-  return files;
-}
 
-var over = false;  // the run has ended, and the page was told
-
-function ended(status, error) {
-  if (over) return;
-  over = true;
-  flushOutput();
-  var files = [];
-  try {
-    files = directoryFiles();
-  } catch (e) {
-    // a run that stopped before its directory was made
+  function onBlock(event, address, size) {
+    pictures?.block(event, address, size, memoryBuffer(), outTotal);
   }
-  post({ type: toPage.ended, status: status, error: error, files: files, change: change },
-       files.map(function (file) { return file[1].buffer; }));
-}
 
-function run(files, memory) {
-  loaded.then(function (program) {
-    return program.make({
-      maximumMemory: memory,
-      stdout: output,
-      stderr: output,
-      wrote: wrote,
-      readInput: readInput,
-      onBlock: onBlock,
-      onCall: onCall,
-      print: function (text) { console.log(text); },
-      printErr: function (text) { console.warn(text); },
-      locateFile: function (file) { return 'programs/' + file; },
-      instantiateWasm: function (imports, receive) {
-        WebAssembly.instantiate(program.wasm, imports).then(function (instance) {
-          // The program's memory, whatever name the build gave its export.
-          programMemory = Object.values(instance.exports).find(function (each) {
-            return each instanceof WebAssembly.Memory;
-          }) || null;
-          receive(instance, program.wasm);
-        }, function (error) {
-          post({ type: toPage.failed, stage: 'start', error: error.message });
-        });
-        return {};
-      },
-      preRun: [function (m) {
-        m.FS.mkdir(home);
-        for (var file of files) m.FS.writeFile(home + '/' + file[0], file[1]);
-        m.FS.chdir(home);
-        module = m;
-        if (m.chainLayout) post({ type: toPage.layout, layout: m.chainLayout });
-        if (place) {
-          // Deep recursion keeps its frames.
-          Error.stackTraceLimit = mostFrames + 40;
-          pictures = ChainPictures(m.chainLayout || { types: [] }, where);
-          post({ type: toPage.steps });
-        } else if (m.chainLayout) {
-          pictures = ChainPictures(m.chainLayout);
-        }
-        for (var each of early.splice(0)) changeFile(each[0], each[1]);
-      }],
-    }).then(function (made) {
-      performance.mark('program:started');
-      return made.runProgram().then(function (status) {
-        ended(status, null);
-      }, function (error) {
-        ended(null, String(error && error.message || error));
-      });
-    }, function (error) {
-      post({ type: toPage.failed, stage: 'start', error: String(error && error.message || error) });
+  // The line the program waits for, and the person's changes to the files.
+  let reader = null;
+  let change = 0;
+  let module = null;  // the running instance, once its directory is made
+  const early = [];   // changes that came before that: [name, bytes]
+
+  function readInput() {
+    if (pictures) {
+      lineEnded = false;
+      pictures.moment('waits', memoryBuffer(), outTotal);
+    }
+    flushOutput();
+    post({ type: toPage.read });
+    return new Promise((resolve) => {
+      reader = resolve;
     });
-  }, function (error) {
-    post({ type: toPage.failed, stage: 'load', error: error.message });
-  });
+  }
+
+  function changeFile(name, bytes) {
+    const path = `${home}/${name}`;
+    try {
+      if (bytes === null) module.FS.unlink(path);
+      else module.FS.writeFile(path, bytes);
+    } catch {
+      // A file the program has already removed, or a name the file system
+      // refuses: the directory stays as the program left it.
+    }
+  }
+
+  function directoryFiles() {
+    const files = [];
+    for (const entry of module.FS.readdir(home)) {
+      const path = `${home}/${entry}`;
+      if (module.FS.isFile(module.FS.stat(path).mode)) files.push([entry, module.FS.readFile(path)]);
+    }
+    return files;
+  }
+
+  let over = false;  // the run has ended, and the page was told
+
+  function ended(status, error) {
+    if (over) return;
+    over = true;
+    flushOutput();
+    let files = [];
+    try {
+      files = directoryFiles();
+    } catch {
+      // a run that stopped before its directory was made
+    }
+    post({ type: toPage.ended, status, error, files, change }, files.map(([, bytes]) => bytes.buffer));
+  }
+
+  async function run(files, memory) {
+    let program;
+    try {
+      program = await loaded;
+    } catch (error) {
+      post({ type: toPage.failed, stage: 'load', error: error.message });
+      return;
+    }
+    let made;
+    try {
+      made = await program.make({
+        maximumMemory: memory,
+        stdout: output,
+        stderr: output,
+        wrote,
+        readInput,
+        onBlock,
+        onCall,
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        locateFile: (file) => `programs/${file}`,
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(program.wasm, imports).then((instance) => {
+            // The program's memory, whatever name the build gave its export.
+            programMemory = Object.values(instance.exports).find((each) => each instanceof WebAssembly.Memory) ?? null;
+            receive(instance, program.wasm);
+          }, (error) => {
+            post({ type: toPage.failed, stage: 'start', error: error.message });
+          });
+          return {};
+        },
+        preRun: [(m) => {
+          m.FS.mkdir(home);
+          for (const [name, bytes] of files) m.FS.writeFile(`${home}/${name}`, bytes);
+          m.FS.chdir(home);
+          module = m;
+          if (m.chainLayout) post({ type: toPage.layout, layout: m.chainLayout });
+          if (place) {
+            // Deep recursion keeps its frames.
+            Error.stackTraceLimit = mostFrames + 40;
+            pictures = ChainPictures(m.chainLayout || { types: [] }, where);
+            post({ type: toPage.steps });
+          } else if (m.chainLayout) {
+            pictures = ChainPictures(m.chainLayout);
+          }
+          for (const [name, bytes] of early.splice(0)) changeFile(name, bytes);
+        }],
+      });
+    } catch (error) {
+      post({ type: toPage.failed, stage: 'start', error: messageOf(error) });
+      return;
+    }
+    performance.mark('program:started');
+    try {
+      ended(await made.runProgram(), null);
+    } catch (error) {
+      ended(null, messageOf(error));
+    }
+  }
+
+  return {
+    load,
+    run,
+    ended,
+    // The line the program waits for: BYTES.
+    input(bytes) {
+      const resolve = reader;
+      reader = null;
+      resolve?.(bytes);
+    },
+    // The person's change to file NAME (BYTES null: removed), the page's
+    // CHANGE-th.
+    file(name, bytes, count) {
+      change = count;
+      if (module) changeFile(name, bytes);
+      else early.push([name, bytes]);
+    },
+  };
 }
+
+const theRun = makeRun();
 
 // A fault that escapes the run's promises (one in a read resumed by
 // Asyncify, say) ends the run as one in the program does.
-self.addEventListener('unhandledrejection', function (event) {
+self.addEventListener('unhandledrejection', (event) => {
   event.preventDefault();
-  var error = event.reason;
-  ended(null, String(error && error.message || error));
+  theRun.ended(null, messageOf(event.reason));
 });
 
-self.onmessage = function (event) {
-  var message = event.data;
+self.onmessage = ({ data: message }) => {
   if (message.type === toWorker.load) {
-    load(message.name, message.script, message.wasm, message.steps === true, message.map);
+    theRun.load(message.name, message.script, message.wasm, message.steps === true, message.map);
   } else if (message.type === toWorker.run) {
-    run(message.files, message.memory);
+    theRun.run(message.files, message.memory);
   } else if (message.type === toWorker.input) {
-    var resolve = reader;
-    reader = null;
-    if (resolve) resolve(message.bytes);
+    theRun.input(message.bytes);
   } else if (message.type === toWorker.file) {
-    change = message.change;
-    if (module) changeFile(message.name, message.bytes);
-    else early.push([message.name, message.bytes]);
+    theRun.file(message.name, message.bytes, message.change);
   }
 };

@@ -4,6 +4,7 @@
 // the full page's (#NAME?in=...), and &view=source or &view=chain shows
 // that view beside the terminal (embed.css). links.js gives the markup.
 
+import { $ } from './dom.js';
 import { addWords } from './words.js';
 
 addWords({
@@ -27,7 +28,7 @@ const views = ['source', 'chain'];
 
 export function initEmbed(page) {
   if (!page.embedded) return;
-  const full = document.getElementById('full-page');
+  const full = $('full-page');
   full.hidden = false;
   const root = document.documentElement;
   page.on('chosen', () => {

@@ -5,11 +5,10 @@
 //
 // Each part of the page adds its words with addWords() and writes them with
 // t(KEY, VALUES); "{name}" in a text is VALUES.name. A part that shows words
-// also hears the event 'language' (events.js) and writes them again. An
+// also hears the page's event 'language' (language.js says it) and writes
+// them again. An
 // element of the page's HTML with data-words="KEY" gets its text from here,
 // one with data-words-label="KEY" its aria-label.
-
-import { emit } from './events.js';
 
 const tables = { en: new Map(), zh: new Map() };
 const remembered = 'console-suite-language';
@@ -79,20 +78,16 @@ function showChoice() {
   }
 }
 
-// Changes the page's language and remembers the choice.
-function setLanguage(lang) {
-  if (!languages.includes(lang)) return;
+// Changes the page's language to LANG and remembers the choice; gives
+// whether it changed.
+export function setLanguage(lang) {
+  if (!languages.includes(lang)) return false;
   const changed = lang !== current;
   current = lang;
   remember(remembered, lang);
   translatePage();
-  if (changed) emit('language', lang);
+  return changed;
 }
-
-document.addEventListener('click', (event) => {
-  const button = event.target.closest?.('[data-language]');
-  if (button) setLanguage(button.dataset.language);
-});
 
 
 // ---------------------------------------------------------------------------

@@ -8,11 +8,11 @@
 //
 // #NAME?...&step=N opens the run at step N, once the run gets there.
 
+import { $ } from './dom.js';
 import { t } from './words.js';
 import { Steps, momentText, stepText, whereLine } from './chain-model.js';
-import { emit } from './events.js';
 import { drawStep } from './chain-drawing.js';
-import { toPage } from '../shared/protocol.js';
+import { toPage } from '../../shared/protocol.js';
 
 // The step that ADDRESS asks for, or null.
 function stepAsked(address) {
@@ -81,7 +81,6 @@ class OutputUpTo {
 }
 
 function elements() {
-  const $ = (id) => document.getElementById(id);
   return {
     section: $('chain'),
     slider: $('chain-slider'),
@@ -162,7 +161,7 @@ class ChainView {
     if (total === 0) {
       showNone(this.view);
       where.textContent = '';
-      emit('step', null);
+      this.page.emit('step', null);
       return;
     }
     if (this.following || this.shown >= total) this.shown = total - 1;
@@ -178,7 +177,7 @@ class ChainView {
     if (this.layout !== null) drawStep(step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
     text.replaceChildren(...textItems(step, this.layout !== null));
     this.showOutput(step);
-    emit('step', step);
+    this.page.emit('step', step);
     section.dataset.step = String(shown + 1);
     section.dataset.steps = String(total);
     // Every step of a run that has ended is in the view.
@@ -277,14 +276,14 @@ function listenToRuns(chain, page) {
     chain.stepsRun = false;
     chain.reset();
     chain.draw();
-    emit('step', null);
+    page.emit('step', null);
   });
   page.on('started', () => {
     delete chain.view.section.dataset.complete;
     chain.stepsRun = false;
     chain.reset();
     chain.later();
-    emit('step', null);
+    page.emit('step', null);
   });
   page.on('worker', (message) => {
     if (message.type === toPage.steps) {
@@ -323,12 +322,12 @@ function listenToToggle(chain, page) {
   page.on('steps', () => toggleWords(chain, page));
 }
 
-// Sets up the view; returns the step the person chose, as a function (null
-// while the view follows the run).
+// Sets up the view of PAGE; gives chosenStep(), the step the person chose
+// (null while the view follows the run).
 export function initChain(page) {
   const chain = new ChainView(page);
   listenToControls(chain);
   listenToRuns(chain, page);
   listenToToggle(chain, page);
-  return () => chain.chosenStep();
+  return { chosenStep: () => chain.chosenStep() };
 }

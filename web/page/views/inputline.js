@@ -5,6 +5,7 @@
 // program as if typed into the terminal, Enter and all. With a mouse and a
 // keyboard the line stays hidden and the terminal takes the keys itself.
 
+import { $ } from './dom.js';
 import { addWords, t } from './words.js';
 
 addWords({
@@ -29,8 +30,10 @@ addWords({
 // a program, say, has a keyboard.)
 const touch = matchMedia('(pointer: coarse)');
 
+// The input line of PAGE: gives focus(), which puts the focus in the field
+// where the line is shown and says whether it did.
 export function initInputLine(page) {
-  const form = document.getElementById('input-line');
+  const form = $('input-line');
   const label = document.createElement('label');
   label.htmlFor = 'input-line-text';
   const field = document.createElement('input');
@@ -143,7 +146,15 @@ export function initInputLine(page) {
 
   // A tap on the terminal is a tap on the input line, where the keyboard's
   // text arrives whole.
-  document.getElementById('terminal').addEventListener('click', () => {
-    if (!form.hidden) field.focus({ preventScroll: true });
+  $('terminal').addEventListener('click', () => {
+    if (touch.matches) field.focus({ preventScroll: true });
   });
+
+  return {
+    focus() {
+      if (!touch.matches) return false;
+      field.focus({ preventScroll: true });
+      return true;
+    },
+  };
 }

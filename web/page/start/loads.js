@@ -2,42 +2,25 @@
 // programs, each program's starting files, and each program as the first
 // run's worker fetched it (the text of its script and its compiled
 // WebAssembly; the step-giving build with its source map too), which every
-// later run of it is handed. A fetch that fails
-// is forgotten, so that a later use tries again.
+// later run of it is handed. A fetch that fails is forgotten, so that a
+// later use tries again (shared/fetch-once.js).
 
-async function fetchOk(url, what) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${what} could not be loaded`);
-  return response;
-}
-
-// A promise that is forgotten (MAP loses KEY) if it fails.
-function remembered(map, key, make) {
-  if (!map.has(key)) {
-    const made = make();
-    map.set(key, made);
-    made.catch(() => {
-      if (map.get(key) === made) map.delete(key);
-    });
-  }
-  return map.get(key);
-}
+import { fetchOk, makeOnce } from '../../shared/fetch-once.js';
 
 export function makeLoads() {
-  const lists = new Map();
-  const starting = new Map();
+  const once = makeOnce();
   const kept = new Map();
 
   // The list of programs (programs.json): a promise of [{ name, lang,
   // summary, files }].
-  const programs = () => remembered(lists, 'programs', async () =>
+  const programs = () => once('programs', async () =>
     (await fetchOk('programs.json', 'programs.json')).json());
 
   return {
     programs,
     // The files program NAME starts with, as the site serves them
     // (files/NAME/FILE): a promise of [name, bytes] pairs.
-    startingFiles: (name) => remembered(starting, name, async () => {
+    startingFiles: (name) => once(`files/${name}`, async () => {
       const program = (await programs()).find((p) => p.name === name);
       return Promise.all((program?.files ?? []).map(async (file) => {
         const response = await fetchOk(`files/${name}/${encodeURIComponent(file)}`, file);

@@ -10,7 +10,8 @@
 // "Embed" gives the markup of an <iframe> that shows the program alone with
 // the same input (embed.html), for a page of the person's own.
 
-import { gbkEncode } from '../shared/gbk.js';
+import { $ } from './dom.js';
+import { gbkEncode } from '../../shared/gbk.js';
 import { addWords, t } from './words.js';
 
 addWords({
@@ -121,11 +122,12 @@ function linkFor(name, text, steps, step) {
 }
 
 export function initLinks(page) {
-  const problem = document.getElementById('link-problem');
-  const share = document.getElementById('share');
+  const problem = $('link-problem');
+  const share = $('share');
   let waiting = [];     // the link's lines not typed yet
   let shown = null;     // the problem shown, to be written again in another language
   let lastRun = null;   // the program and typed text of the run that ended last
+  let note = null;      // the note shown under the buttons: { kind, copied }, or null
 
   function showProblem(found) {
     shown = found;
@@ -151,6 +153,7 @@ export function initLinks(page) {
   page.on('ended', ({ program, typed }) => {
     waiting = [];
     lastRun = { name: program.name, typed };
+    note = null;
     share.replaceChildren(...buttons());
     share.hidden = false;
   });
@@ -190,18 +193,19 @@ export function initLinks(page) {
     } catch {
       copied = false;
     }
-    const note = document.createElement('p');
-    note.className = 'share-note';
-    note.textContent = t(`${what.words}.${copied ? 'copied' : 'select'}`);
-    note.dataset.copied = String(copied);
-    note.dataset.kind = kind;
+    note = { kind, copied };
+    const line = document.createElement('p');
+    line.className = 'share-note';
+    line.textContent = t(`${what.words}.${copied ? 'copied' : 'select'}`);
+    line.dataset.copied = String(copied);
+    line.dataset.kind = kind;
     const field = document.createElement('input');
     field.id = what.field;
     field.type = 'text';
     field.readOnly = true;
     field.value = text;
     field.setAttribute('aria-label', t(`${what.words}.label`));
-    share.replaceChildren(...buttons(), note, field);
+    share.replaceChildren(...buttons(), line, field);
     if (!copied) field.select();
   }
 
@@ -212,10 +216,9 @@ export function initLinks(page) {
       if (button) button.textContent = t(`${what.words}.copy`);
       share.querySelector(`#${what.field}`)?.setAttribute('aria-label', t(`${what.words}.label`));
     }
-    const note = share.querySelector('.share-note');
     if (note) {
-      const words = shares[note.dataset.kind].words;
-      note.textContent = t(`${words}.${note.dataset.copied === 'true' ? 'copied' : 'select'}`);
+      const words = shares[note.kind].words;
+      share.querySelector('.share-note').textContent = t(`${words}.${note.copied ? 'copied' : 'select'}`);
     }
   });
 }

@@ -2,11 +2,11 @@
 // as every run of a console program is a fresh process. A worker is made
 // for a program ahead of its run where it can be: the run the page's
 // address asks for starts before the page is ready for it, and while a
-// program waits for a line a spare worker for its next run loads it. What a
-// worker says before the page listens is kept in its MESSAGES, to be heard
-// in order.
+// program waits for a line a spare worker for its next run loads it. Each
+// worker has one listener, here: what the worker says before its run
+// listens is kept, to be heard in order once it does.
 
-import { toPage, toWorker } from '../shared/protocol.js';
+import { toPage, toWorker } from '../../shared/protocol.js';
 
 export function makeWorkers(loads) {
   let early = null;  // the worker started for the address, not yet taken
@@ -17,13 +17,32 @@ export function makeWorkers(loads) {
   // it to the page for later runs.
   function prepare(name, steps) {
     const worker = new Worker('program-worker.js');
-    const prepared = { name, steps, worker, messages: [], started: false };
-    worker.onmessage = (event) => prepared.messages.push(event);
-    worker.addEventListener('message', ({ data }) => {
+    const kept = [];  // what the worker said before its run listened
+    let hear = null;
+    const prepared = {
+      name, steps, worker, started: false,
+      // Who else sees what the worker says, as it comes, while it is kept
+      // (early-output.js): WATCH(message), or null.
+      watch: null,
+      // The run's listener: HEARS(message) for each message, those kept
+      // first.
+      listen(hears) {
+        hear = hears;
+        prepared.watch = null;
+        for (const message of kept.splice(0)) hear(message);
+      },
+    };
+    worker.onmessage = ({ data }) => {
       if (data.type === toPage.program) {
         loads.keepProgram(name, steps, { script: data.script, wasm: data.wasm, map: data.map });
       }
-    });
+      if (hear) {
+        hear(data);
+      } else {
+        kept.push(data);
+        prepared.watch?.(data);
+      }
+    };
     worker.postMessage({ type: toWorker.load, name, steps, ...loads.program(name, steps) });
     return prepared;
   }

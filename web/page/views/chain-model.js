@@ -15,7 +15,7 @@
 // text, so that a step read alone is said in full.
 
 import { addWords, t } from './words.js';
-import { chainLimits } from '../shared/protocol.js';
+import { chainLimits } from '../../shared/protocol.js';
 
 addWords({
   en: {
@@ -322,7 +322,7 @@ export function stepText(step, chains = true) {
 // Where in the program a step of the step-giving build is, in words: its
 // innermost line, then the lines that called it, innermost first; null for
 // a step of the ordinary build.
-export function whereText(step) {
+function whereText(step) {
   if (step.where === undefined) return null;
   if (step.where === null) return t('chain.noLines');
   if (step.where.length === 0) return t('chain.outside');

@@ -22,10 +22,8 @@ const parsed = new Promise((resolve) => {
 });
 // An address that brings files of its own waits for the page, which puts
 // them into the working directory first.
-let early = null;
-if (/^[a-z0-9_]+$/.test(address.name) && !bringsFiles(address)) {
-  early = drawEarlyOutput(workers.startEarly(address), parsed);
-}
+const early = /^[a-z0-9_]+$/.test(address.name) && !bringsFiles(address)
+  ? drawEarlyOutput(workers.startEarly(address), parsed) : null;
 
 Promise.all([parsed, early?.settled])
   .then(() => import(new URL('app.js', document.baseURI).href))

@@ -6,6 +6,7 @@
 // (print.css). The transcript is kept up to date as the run goes, so that
 // it is there whatever starts the printing.
 
+import { $ } from './dom.js';
 import { addWords } from './words.js';
 
 addWords({
@@ -14,13 +15,13 @@ addWords({
 });
 
 export function initPrint(page) {
-  const pre = document.getElementById('print-transcript');
+  const pre = $('print-transcript');
   const update = () => {
     pre.textContent = page.transcript();
   };
   for (const event of ['started', 'waiting', 'ended']) page.on(event, update);
   window.addEventListener('beforeprint', update);
-  document.getElementById('print').addEventListener('click', () => {
+  $('print').addEventListener('click', () => {
     update();
     window.print();
   });

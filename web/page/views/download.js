@@ -1,8 +1,10 @@
 // "Download the output": once a run has ended, what it printed, as the
 // bytes it printed, to be saved as NAME-output.txt.
 
+import { $ } from './dom.js';
+
 export function initDownload(page) {
-  const link = document.getElementById('transcript');
+  const link = $('transcript');
   page.on('started', () => {
     link.hidden = true;
   });

@@ -1,11 +1,11 @@
-// examples.html: every session of the README's Manual (examples.json, made
-// by the build from the README, whose sessions the tests run) as a link
-// that runs it in the page, under its program's name and summary, with what
-// it types and the files it needs. The programs' output is never
-// translated; the page's own words are.
+// The list of examples.html: every session of the README's Manual
+// (examples.json, made by the build from the README, whose sessions the
+// tests run) as a link that runs it in the page, under its program's name
+// and summary, with what it types and the files it needs. The programs'
+// output is never translated; the page's own words are.
 
-import { on } from './events.js';
-import { addWords, t, translatePage } from './words.js';
+import { $, el } from './dom.js';
+import { addWords, t } from './words.js';
 
 addWords({
   en: {
@@ -38,8 +38,6 @@ addWords({
   },
 });
 
-const $ = (id) => document.getElementById(id);
-
 // The page's link that runs EXAMPLE.
 function exampleLink(example) {
   const fields = [];
@@ -49,16 +47,19 @@ function exampleLink(example) {
   return `index.html#${example.program}${fields.length > 0 ? `?${fields.join('&')}` : ''}`;
 }
 
-function el(tag, properties = {}, ...children) {
-  const element = Object.assign(document.createElement(tag), properties);
-  element.append(...children);
-  return element;
+// Draws PROGRAMS' EXAMPLES, and draws them again in the page's language.
+export function showExamples(page, programs, examples) {
+  addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
+  render(programs, examples);
+  page.on('language', () => render(programs, examples));
 }
 
-let shown = null;  // { programs, examples }
+// What stopped the examples from loading: ERROR.
+export function showExamplesFailed(error) {
+  $('examples-status').textContent = t('examples.failed', { why: error.message });
+}
 
-function render() {
-  const { programs, examples } = shown;
+function render(programs, examples) {
   document.title = `${t('examples.heading')}: ${t('title')}`;
   const sections = programs.map((program) => {
     const own = examples.filter((example) => example.program === program.name);
@@ -86,27 +87,3 @@ function render() {
   $('examples').replaceChildren(...sections);
 }
 
-async function main() {
-  translatePage();
-  try {
-    const [programs, examples] = await Promise.all([
-      fetch('programs.json').then((response) => {
-        if (!response.ok) throw new Error(`programs.json: ${response.status}`);
-        return response.json();
-      }),
-      fetch('examples.json').then((response) => {
-        if (!response.ok) throw new Error(`examples.json: ${response.status}`);
-        return response.json();
-      }),
-    ]);
-    addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
-    shown = { programs, examples };
-    render();
-  } catch (error) {
-    $('examples-status').textContent = t('examples.failed', { why: error.message });
-    return;
-  }
-  on('language', render);
-}
-
-main();

@@ -7,7 +7,7 @@
 // the program has shown something, asked for input or ended (or after a
 // second and a half, whatever it does).
 
-import { toPage } from '../shared/protocol.js';
+import { toPage } from '../../shared/protocol.js';
 
 const shown = new Set([toPage.output, toPage.read, toPage.ended, toPage.failed]);
 
@@ -44,19 +44,18 @@ export function drawEarlyOutput(prepared, parsed) {
     settle = resolve;
   });
   setTimeout(settle, 1500);
-  const heard = ({ data }) => {
+  prepared.watch = (data) => {
     if (data.type === toPage.output) {
       text += decoder.decode(data.bytes, { stream: true });
       draw();
     }
     if (shown.has(data.type)) settle();
   };
-  prepared.worker.addEventListener('message', heard);
   return {
     settled,
     stop() {
       stopped = true;
-      prepared.worker.removeEventListener('message', heard);
+      prepared.watch = null;
     },
   };
 }

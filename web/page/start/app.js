@@ -1,0 +1,138 @@
+// The page's wiring: the list of programs, a terminal that runs the chosen
+// one, and its working directory. A program is the WebAssembly build of the
+// console program (programs/NAME.js and .wasm), run in a worker of its own;
+// it prints GBK bytes, which are decoded for the screen, and what a person
+// types is sent to it as GBK. boot.js starts the page: it hands main() the
+// address it read, what it fetches (loads.js) and the workers it started
+// (workers.js).
+//
+// Here, and only here, the page's parts (../views) are made and joined:
+// each is handed the object `page` below, through which it asks what it
+// needs and hears and says the page's events (events.js), and some hand
+// back what the others ask of them through `page`.
+
+import { makeEvents } from './events.js';
+import { readAddress } from './address.js';
+import { $ } from '../views/dom.js';
+import { translatePage } from '../views/words.js';
+import { initLanguage } from '../views/language.js';
+import { makeStatus } from '../views/status.js';
+import { makeTerminal, takes } from '../views/terminal.js';
+import { makeFiles } from '../views/files.js';
+import { makeRuns } from '../views/runs.js';
+import { makeList } from '../views/list.js';
+import { initDownload } from '../views/download.js';
+import { initLinks } from '../views/links.js';
+import { initSource } from '../views/source.js';
+import { makeSourceFiles } from '../views/source-files.js';
+import { initRoster } from '../views/roster.js';
+import { makeRosterTool } from '../views/roster-tool.js';
+import { initChain } from '../views/chain-view.js';
+import { initPrint } from '../views/print.js';
+import { initEmbed } from '../views/embed.js';
+import { initOffline } from '../views/offline.js';
+import { initInputLine } from '../views/inputline.js';
+
+// Starts the page with what boot.js started: ADDRESS, the address read;
+// LOADS, what it fetches; WORKERS, the workers of the runs.
+export async function main({ address: first, loads, workers }) {
+  performance.mark('page-scripts');
+  const { on, emit } = makeEvents();
+  let current = null;    // the program chosen
+  let address = first;   // what the page's address asks for (address.js)
+  let steps = false;     // whether runs are of the step-giving build
+  // The parts that others ask of, once made.
+  let terminal = null;
+  let files = null;
+  let runs = null;
+  let chain = null;
+  let inputLine = null;
+
+  // What the page's parts can ask of it.
+  const page = {
+    on,
+    emit,
+    current: () => current,
+    // What the page's address asks for: { name, fields, memory }.
+    address: () => address,
+    // Whether runs are of the step-giving build (the step view is open), and
+    // opening or closing that view, which runs the program again.
+    steps: () => steps,
+    setSteps(on) {
+      steps = on;
+      emit('steps', steps);
+      runs.again();
+    },
+    running: () => runs?.running() ?? false,
+    // The working directory of program NAME: file name to bytes.
+    files: (name) => files.directory(name),
+    // Puts a file into the chosen program's working directory (and into the
+    // running program's, if one runs) and shows the files anew.
+    setFile: (name, bytes) => files.setFile(name, bytes),
+    // Types TEXT into the terminal, as if from the keyboard ("\r" is Enter).
+    type: (text) => terminal.keys(text),
+    // Whether the terminal takes character CH as typed text.
+    takes,
+    // Puts the focus where typing goes: the input line under the terminal
+    // where it is shown (on a touch screen), or else the terminal itself.
+    focusInput() {
+      if (!inputLine?.focus()) terminal.focus();
+    },
+    // The step of the chain's drawing that the person chose, for a link to
+    // it, or null.
+    step: () => chain?.chosenStep() ?? null,
+    // What the run the terminal shows printed and what was typed into it;
+    // what it printed, as bytes.
+    transcript: () => runs.transcript(),
+    output: () => runs.output(),
+    // Whether the page is a program alone, embedded in another page
+    // (embed.html).
+    embedded: document.documentElement.hasAttribute('data-embed'),
+  };
+
+  translatePage();
+  initLanguage(page);
+  const say = makeStatus(page);
+  const list = makeList(page);
+  terminal = makeTerminal(page);
+  files = makeFiles(page, loads);
+  runs = makeRuns(page, { workers, files, terminal, say });
+  list.programWords(null);
+  say('loading');
+  initDownload(page);
+  initLinks(page);
+  initSource(page, makeSourceFiles());
+  initRoster(page, makeRosterTool());
+  initOffline(page);
+  inputLine = initInputLine(page);
+  initPrint(page);
+  initEmbed(page);
+  chain = initChain(page);
+  terminal.open($('terminal'));
+  performance.mark('terminal-open');
+
+  let programs;
+  try {
+    programs = await loads.programs();
+  } catch {
+    say('status.no-list');
+    return;
+  }
+  list.show(programs);
+  list.programWords(null);
+
+  // The program the address names is chosen, and runs.
+  const choose = () => {
+    current = list.pick(address);
+    steps = address.fields.has('steps');
+    list.programWords(current);
+    files.show(current);
+    emit('chosen', current);
+    runs.again();
+  };
+  window.addEventListener('hashchange', () => {
+    address = readAddress(location.hash);
+    choose();
+  });
+  choose();
+}
