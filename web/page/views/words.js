@@ -57,8 +57,8 @@ function preferred() {
   return 'en';
 }
 
-// The page's words in the language the person prefers: gives t(),
-// language(), add(), translatePage() and choose() below.
+// The page's words in the language the person prefers: gives t(), add(),
+// translatePage() and choose() below.
 export function makeWords() {
   let current = preferred();
   // Texts this page learns as it runs (the programs' summaries, from the
@@ -73,9 +73,6 @@ export function makeWords() {
     if (text === undefined) return key;
     return text.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
   }
-
-  // The page's language: 'en' or 'zh'.
-  const language = () => current;
 
   // Adds WORDS, as addWords() takes them, for this page.
   function add(words) {
@@ -113,7 +110,7 @@ export function makeWords() {
     return changed;
   }
 
-  return { t, language, add, translatePage, choose };
+  return { t, add, translatePage, choose };
 }
 
 // ---------------------------------------------------------------------------
