@@ -239,17 +239,23 @@ test('on a phone the view is under the terminal, and readable', async () => {
 test('the faults: a leak, a link into freed memory, a freed node still pointed to, nodes left at the end', async () => {
   const page = await newPage();
   await page.goto(`${address}#nodechain`, { timeout: wait });
-  // The view's model, bundled on its own here, as the page's bundle holds it.
+  // The view's model and the page's words, bundled on their own here, as
+  // the page's bundle holds them.
   const esbuild = createRequire(path.join(path.resolve(webDir), 'package.json'))('esbuild');
+  const views = path.join(path.resolve(webDir), 'page', 'views');
   const model = await esbuild.build({
-    entryPoints: [path.join(path.resolve(webDir), 'page', 'views', 'chain-model.js')], bundle: true, write: false,
-    format: 'iife', globalName: 'chainModel',
+    stdin: {
+      contents: "export { stepText } from './chain-model.js'; export { makeWords } from './words.js';",
+      resolveDir: views,
+    },
+    bundle: true, write: false, format: 'iife', globalName: 'chainModel',
   });
   await page.addScriptTag({ content: model.outputFiles[0].text });
   const lines = await page.evaluate(async () => {
-    const { stepText } = window.chainModel;
+    const { stepText, makeWords } = window.chainModel;
+    const { t } = makeWords();
     const node = (id, address, value, link, target) => ({ id, address, type: 0, values: [value], next: 0, link, target });
-    const text = (step) => stepText({ more: 0, left: 0, output: 0, ...step }).map((line) => `${line.fault ? '! ' : ''}${line.text}`);
+    const text = (step) => stepText(t, { more: 0, left: 0, output: 0, ...step }).map((line) => `${line.fault ? '! ' : ''}${line.text}`);
     return {
       leak: text({ moment: 'line', nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 85, 'null'), node(3, 48, 60, 'null')] }),
       dangling: text({ moment: 'waits', nodes: [node(1, 16, 0, 'node', 2), node(2, 32, 85, 'freed', 7)] }),

@@ -14,7 +14,7 @@
 import { makeEvents } from './events.js';
 import { readAddress } from './address.js';
 import { $ } from '../views/dom.js';
-import { translatePage } from '../views/words.js';
+import { makeWords } from '../views/words.js';
 import { initLanguage } from '../views/language.js';
 import { makeStatus } from '../views/status.js';
 import { makeTerminal, takes } from '../views/terminal.js';
@@ -38,6 +38,7 @@ import { initInputLine } from '../views/inputline.js';
 export async function main({ address: first, loads, workers }) {
   performance.mark('page-scripts');
   const { on, emit } = makeEvents();
+  const words = makeWords();
   let current = null;    // the program chosen
   let address = first;   // what the page's address asks for (address.js)
   let steps = false;     // whether runs are of the step-giving build
@@ -52,6 +53,11 @@ export async function main({ address: first, loads, workers }) {
   const page = {
     on,
     emit,
+    // The page's words: the text of a key in the page's language (words.js),
+    // which changes on the event 'language'; and words learnt as the page
+    // runs, in the form addWords() takes.
+    t: words.t,
+    addWords: words.add,
     current: () => current,
     // What the page's address asks for: { name, fields, memory }.
     address: () => address,
@@ -90,8 +96,8 @@ export async function main({ address: first, loads, workers }) {
     embedded: document.documentElement.hasAttribute('data-embed'),
   };
 
-  translatePage();
-  initLanguage(page);
+  words.translatePage();
+  initLanguage(page, words.choose);
   const say = makeStatus(page);
   const list = makeList(page);
   terminal = makeTerminal(page);
@@ -102,7 +108,7 @@ export async function main({ address: first, loads, workers }) {
   initDownload(page);
   initLinks(page);
   initSource(page, makeSourceFiles());
-  initRoster(page, makeRosterTool());
+  initRoster(page, makeRosterTool(words.t));
   initOffline(page);
   inputLine = initInputLine(page);
   initPrint(page);

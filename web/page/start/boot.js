@@ -11,27 +11,32 @@ import { makeLoads } from './loads.js';
 import { makeWorkers } from './workers.js';
 import { drawEarlyOutput } from './early-output.js';
 
-const address = readAddress(location.hash);
-const loads = makeLoads();
-const workers = makeWorkers(loads);
-loads.programs().catch(() => {});  // told when the page shows the list
+// Starts the page.
+function boot() {
+  const address = readAddress(location.hash);
+  const loads = makeLoads();
+  const workers = makeWorkers(loads);
+  loads.programs().catch(() => {});  // told when the page shows the list
 
-const parsed = new Promise((resolve) => {
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
-  else resolve();
-});
-// An address that brings files of its own waits for the page, which puts
-// them into the working directory first.
-const early = /^[a-z0-9_]+$/.test(address.name) && !bringsFiles(address)
-  ? drawEarlyOutput(workers.startEarly(address), parsed) : null;
-
-Promise.all([parsed, early?.settled])
-  .then(() => import(new URL('app.js', document.baseURI).href))
-  .then((app) => {
-    early?.stop();
-    return app.main({ address, loads, workers });
-  })
-  .catch((error) => {
-    const status = document.getElementById('status');
-    if (status) status.textContent = `The page could not be loaded: ${error.message}`;
+  const parsed = new Promise((resolve) => {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
+    else resolve();
   });
+  // An address that brings files of its own waits for the page, which puts
+  // them into the working directory first.
+  const early = /^[a-z0-9_]+$/.test(address.name) && !bringsFiles(address)
+    ? drawEarlyOutput(workers.startEarly(address), parsed) : null;
+
+  Promise.all([parsed, early?.settled])
+    .then(() => import(new URL('app.js', document.baseURI).href))
+    .then((app) => {
+      early?.stop();
+      return app.main({ address, loads, workers });
+    })
+    .catch((error) => {
+      const status = document.getElementById('status');
+      if (status) status.textContent = `The page could not be loaded: ${error.message}`;
+    });
+}
+
+boot();

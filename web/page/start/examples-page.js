@@ -4,14 +4,15 @@
 
 import { makeEvents } from './events.js';
 import { fetchOk } from '../../shared/fetch-once.js';
-import { translatePage } from '../views/words.js';
+import { makeWords } from '../views/words.js';
 import { initLanguage } from '../views/language.js';
 import { showExamples, showExamplesFailed } from '../views/example-list.js';
 
 async function main() {
-  const page = makeEvents();
-  translatePage();
-  initLanguage(page);
+  const words = makeWords();
+  const page = { ...makeEvents(), t: words.t, addWords: words.add };
+  words.translatePage();
+  initLanguage(page, words.choose);
   let programs;
   let examples;
   try {
@@ -20,7 +21,7 @@ async function main() {
       fetchOk('examples.json').then((response) => response.json()),
     ]);
   } catch (error) {
-    showExamplesFailed(error);
+    showExamplesFailed(page, error);
     return;
   }
   showExamples(page, programs, examples);

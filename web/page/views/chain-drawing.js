@@ -3,7 +3,6 @@
 // the node it points to. A node's row is the one the run gave it, so that
 // it stays in place from step to step.
 
-import { t } from './words.js';
 import { hex, readStep } from './chain-model.js';
 
 const svgNS = 'http://www.w3.org/2000/svg';
@@ -40,7 +39,7 @@ function cellWidth(field, i, nodes) {
 // The plan of the step's drawing: what it draws from (the node type, the
 // step read, the rows), its cells' widths, where its boxes lie, and its
 // size, with room on the right for the longest arc.
-function planOf(step, type, rowOf) {
+function planOf(t, step, type, rowOf) {
   const read = readStep(step);
   const widths = type.fields.map((field, i) => cellWidth(field, i, step.nodes));
   const boxWidth = widths.reduce((a, b) => a + b, 0) + linkWidth;
@@ -58,13 +57,13 @@ function planOf(step, type, rowOf) {
   const width = boxRight + arcRoom;
   const height = top + Math.max(1, rows) * rowHeight;
   const rowTop = (id) => top + rowOf(id) * rowHeight + 12;
-  return { type, read, rowOf, rowTop, widths, boxWidth, boxLeft, boxRight, width, height };
+  return { t, type, read, rowOf, rowTop, widths, boxWidth, boxLeft, boxRight, width, height };
 }
 
 // The SVG itself, with its title and the arrowheads, and the field names
 // over the boxes' cells.
 function canvas(plan) {
-  const { type, widths, width, height } = plan;
+  const { t, type, widths, width, height } = plan;
   const drawing = svg('svg', { width, height, viewBox: `0 0 ${width} ${height}`, class: 'chain-svg' });
   drawing.append(svg('defs', {}), svg('title', {}, t('chain.drawing')));
   const defs = drawing.firstChild;
@@ -113,7 +112,7 @@ function drawLink(group, node, y, cx, plan) {
 // NODE's row: its address, its box of fields and link, and its badge (head,
 // new, freed, leak).
 function drawNode(node, plan) {
-  const { type, read, rowOf, widths, boxLeft } = plan;
+  const { t, type, read, rowOf, widths, boxLeft } = plan;
   const y = plan.rowTop(node.id);
   const state = node.id === read.freed ? 'freed' : node.id === read.made ? 'made' : read.leaks.has(node.id) ? 'leak' : node.id === 1 ? 'head' : '';
   const group = svg('g', { class: `chain-node ${state ? `chain-${state}` : ''}`, 'data-node': node.id, 'data-row': rowOf(node.id) });
@@ -137,9 +136,9 @@ function drawNode(node, plan) {
 }
 
 // Draws STEP, whose nodes are of TYPE (the program's node type), into
-// ELEMENT; ROW_OF gives a node's row.
-export function drawStep(step, type, rowOf, element) {
-  const plan = planOf(step, type, rowOf);
+// ELEMENT, its words written by T; ROW_OF gives a node's row.
+export function drawStep(t, step, type, rowOf, element) {
+  const plan = planOf(t, step, type, rowOf);
   const drawing = canvas(plan);
   for (const node of step.nodes) drawing.append(drawNode(node, plan));
   element.replaceChildren(drawing);

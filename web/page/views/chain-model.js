@@ -14,7 +14,7 @@
 // The view's words are all here, those of its controls with those of its
 // text, so that a step read alone is said in full.
 
-import { addWords, t } from './words.js';
+import { addWords } from './words.js';
 import { chainLimits } from '../../shared/protocol.js';
 
 addWords({
@@ -187,8 +187,8 @@ export class Steps {
 // faults. The head node is the first node the run made, while it lives.
 
 // A node's name in the text: its first field's value (the head node's is
-// "head"; a node whose fields are not set yet, "?").
-function label(node) {
+// "head"; a node whose fields are not set yet, "?"), written by T.
+function label(t, node) {
   if (node.id === 1) return t('chain.head');
   if (!node.values) return '?';
   return String(node.values[0]);
@@ -251,17 +251,18 @@ function leaksOf(step, roots, headLives) {
   return leaks;
 }
 
-// The faults of the step, each [key, values] of its words: the links into
-// freed memory, then the leaks.
+// The faults of the step, each [key, values] of its words (a node among the
+// values is written as its name): the links into freed memory, then the
+// leaks.
 function faultsOf(step, freed, leaks) {
   const faults = [];
   for (const node of step.nodes) {
     if (node.id === freed) continue;
-    if (node.link === 'freed') faults.push(['chain.dangling', { from: label(node), to: node.target }]);
+    if (node.link === 'freed') faults.push(['chain.dangling', { from: node, to: node.target }]);
   }
   for (const node of step.nodes) {
     if (leaks.has(node.id)) {
-      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: label(node), address: hex(node.address) }]);
+      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: node, address: hex(node.address) }]);
     }
   }
   return faults;
@@ -286,15 +287,16 @@ export function readStep(step) {
   return { byId, made, freed, pointers, chains, faults, leaks };
 }
 
-// The step in words: its lines, each { text, fault }.
-export function stepText(step, chains = true) {
+// The step in words, written by T: its lines, each { text, fault }; CHAINS
+// whether the program has any.
+export function stepText(t, step, chains = true) {
   const read = readStep(step);
   const lines = [];
-  const where = whereText(step);
+  const where = whereText(t, step);
   if (where !== null) lines.push({ text: where, fault: false });
   if (!chains) return lines;
   for (const chain of read.chains) {
-    const names = chain.nodes.map(label);
+    const names = chain.nodes.map((node) => label(t, node));
     if (chain.end === 'freed' || chain.end === 'more') names.push(chain.end === 'freed' ? `✕ ${t('chain.badge.freed')}` : '…');
     if (chain.end === 'other') names.push('?');
     if (chain.end === 'loop') names.push('↺');
@@ -305,10 +307,12 @@ export function stepText(step, chains = true) {
   if (read.made !== null) say('chain.notLinked', { address: hex(step.address) });
   if (read.freed !== null) {
     const from = read.pointers.get(read.freed);
-    if (from) say('chain.freedHeld', { from: from.map((id) => label(read.byId.get(id))).join(', ') }, true);
+    if (from) say('chain.freedHeld', { from: from.map((id) => label(t, read.byId.get(id))).join(', ') }, true);
     else say('chain.freedFree');
   }
-  for (const [key, values] of read.faults) say(key, values, true);
+  const named = (values) => Object.fromEntries(Object.entries(values)
+    .map(([name, value]) => [name, typeof value === 'object' ? label(t, value) : value]));
+  for (const [key, values] of read.faults) say(key, named(values), true);
   if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
   if ((step.moment === 'end' || step.moment === 'waits') && step.left > 0) {
     say('chain.left', {
@@ -322,7 +326,7 @@ export function stepText(step, chains = true) {
 // Where in the program a step of the step-giving build is, in words: its
 // innermost line, then the lines that called it, innermost first; null for
 // a step of the ordinary build.
-function whereText(step) {
+function whereText(t, step) {
   if (step.where === undefined) return null;
   if (step.where === null) return t('chain.noLines');
   if (step.where.length === 0) return t('chain.outside');
@@ -332,16 +336,17 @@ function whereText(step) {
 
 // The same, short, as the view shows it over the drawing:
 // "delete_score · chain.cpp:183 ← main · main.cpp:40".
-export function whereLine(step) {
+export function whereLine(t, step) {
   if (!step.where) return step.where === null ? t('chain.noLines') : '';
   return step.where.map((frame) => `${frame.fn} · ${frame.file}:${frame.line}`).join(' ← ');
 }
 
-export function momentText(step) {
+// What happened at STEP, in words written by T.
+export function momentText(t, step) {
   if (step.moment === 'made') return t('chain.made', { address: hex(step.address) });
   if (step.moment === 'freed') {
     const node = step.nodes.find((each) => each.id === step.node);
-    return t('chain.freed', { label: node ? label(node) : '?', address: hex(step.address) });
+    return t('chain.freed', { label: node ? label(t, node) : '?', address: hex(step.address) });
   }
   if (step.moment === 'end') return t('chain.end');
   if (step.moment === 'call' || step.moment === 'return') {

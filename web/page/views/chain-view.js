@@ -9,7 +9,6 @@
 // #NAME?...&step=N opens the run at step N, once the run gets there.
 
 import { $ } from './dom.js';
-import { t } from './words.js';
 import { Steps, momentText, stepText, whereLine } from './chain-model.js';
 import { drawStep } from './chain-drawing.js';
 import { toPage } from '../../shared/protocol.js';
@@ -98,8 +97,8 @@ function elements() {
   };
 }
 
-// The view of a run with no step yet.
-function showNone(view) {
+// The view of a run with no step yet, its words written by T.
+function showNone(view, t) {
   view.count.textContent = '';
   view.moment.textContent = t('chain.none');
   view.drawing.replaceChildren();
@@ -110,9 +109,9 @@ function showNone(view) {
 }
 
 // The step's text, a line of the list each, its faults marked; CHAINS
-// whether the program has any.
-function textItems(step, chains) {
-  return stepText(step, chains).map((line) => {
+// whether the program has any; written by T.
+function textItems(t, step, chains) {
+  return stepText(t, step, chains).map((line) => {
     const item = document.createElement('li');
     item.textContent = line.text;
     if (line.fault) item.className = 'chain-fault-line';
@@ -147,6 +146,7 @@ class ChainView {
   }
 
   draw() {
+    const { t } = this.page;
     const { section, slider, previous, next, count, moment, where, drawing, text, output } = this.view;
     this.pending = false;
     section.hidden = !this.open;
@@ -159,7 +159,7 @@ class ChainView {
     slider.min = '1';
     slider.disabled = total === 0;
     if (total === 0) {
-      showNone(this.view);
+      showNone(this.view, t);
       where.textContent = '';
       this.page.emit('step', null);
       return;
@@ -172,10 +172,10 @@ class ChainView {
     previous.disabled = shown === 0;
     next.disabled = shown === total - 1;
     count.textContent = t('chain.count', { n: shown + 1, total });
-    moment.textContent = momentText(step);
-    where.textContent = whereLine(step);
-    if (this.layout !== null) drawStep(step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
-    text.replaceChildren(...textItems(step, this.layout !== null));
+    moment.textContent = momentText(t, step);
+    where.textContent = whereLine(t, step);
+    if (this.layout !== null) drawStep(t, step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
+    text.replaceChildren(...textItems(t, step, this.layout !== null));
     this.showOutput(step);
     this.page.emit('step', step);
     section.dataset.step = String(shown + 1);
@@ -187,6 +187,7 @@ class ChainView {
   // The heading and its words: "Chain" for a program with chains, "Steps"
   // for the others.
   heading() {
+    const { t } = this.page;
     const { heading, intro } = this.view;
     const kind = this.layout !== null ? 'chain' : 'steps';
     heading.dataset.words = `${kind}.heading`;
@@ -313,7 +314,7 @@ function listenToRuns(chain, page) {
 function toggleWords(chain, page) {
   const { toggle } = chain.view;
   toggle.setAttribute('aria-pressed', String(page.steps()));
-  toggle.textContent = t(page.steps() ? 'steps.hide' : 'steps.show');
+  toggle.textContent = page.t(page.steps() ? 'steps.hide' : 'steps.show');
 }
 
 function listenToToggle(chain, page) {

@@ -5,7 +5,7 @@
 // output is never translated; the page's own words are.
 
 import { $, el } from './dom.js';
-import { addWords, t } from './words.js';
+import { addWords } from './words.js';
 
 addWords({
   en: {
@@ -47,19 +47,20 @@ function exampleLink(example) {
   return `index.html#${example.program}${fields.length > 0 ? `?${fields.join('&')}` : ''}`;
 }
 
-// Draws PROGRAMS' EXAMPLES, and draws them again in the page's language.
+// Draws PROGRAMS' EXAMPLES in the words of PAGE, and draws them again in
+// the page's language when it changes.
 export function showExamples(page, programs, examples) {
-  addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
-  render(programs, examples);
-  page.on('language', () => render(programs, examples));
+  page.addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
+  render(page.t, programs, examples);
+  page.on('language', () => render(page.t, programs, examples));
 }
 
 // What stopped the examples from loading: ERROR.
-export function showExamplesFailed(error) {
-  $('examples-status').textContent = t('examples.failed', { why: error.message });
+export function showExamplesFailed(page, error) {
+  $('examples-status').textContent = page.t('examples.failed', { why: error.message });
 }
 
-function render(programs, examples) {
+function render(t, programs, examples) {
   document.title = `${t('examples.heading')}: ${t('title')}`;
   const sections = programs.map((program) => {
     const own = examples.filter((example) => example.program === program.name);

@@ -5,14 +5,12 @@
 // table, and the page's parts write them (setFile).
 
 import { $ } from './dom.js';
-import { t } from './words.js';
-
-function sizeText(bytes) {
-  return bytes === 1 ? t('size.one') : t('size.many', { count: bytes.toLocaleString('en') });
-}
 
 // The directories of PAGE, whose starting files come from LOADS (loads.js).
 export function makeFiles(page, loads) {
+  const { t } = page;
+  const sizeText = (bytes) =>
+    (bytes === 1 ? t('size.one') : t('size.many', { count: bytes.toLocaleString('en') }));
   const directories = new Map();
   let shown = null;  // the program whose files the table shows
   const links = [];  // the table's links to the files

@@ -6,7 +6,7 @@
 // keyboard the line stays hidden and the terminal takes the keys itself.
 
 import { $ } from './dom.js';
-import { addWords, t } from './words.js';
+import { addWords } from './words.js';
 
 addWords({
   en: {
@@ -33,6 +33,7 @@ const touch = matchMedia('(pointer: coarse)');
 // The input line of PAGE: gives focus(), which puts the focus in the field
 // where the line is shown and says whether it did.
 export function initInputLine(page) {
+  const { t } = page;
   const form = $('input-line');
   const label = document.createElement('label');
   label.htmlFor = 'input-line-text';

@@ -1,12 +1,11 @@
 // The language control of the masthead: a button for each language
 // (data-language="en" or "zh"); a press changes the page's language
-// (words.js), and the page hears 'language'.
+// (CHOOSE, the page's words' choose(), words.js), and the page hears
+// 'language'.
 
-import { setLanguage } from './words.js';
-
-export function initLanguage(page) {
+export function initLanguage(page, choose) {
   document.addEventListener('click', (event) => {
     const button = event.target.closest?.('[data-language]');
-    if (button && setLanguage(button.dataset.language)) page.emit('language', button.dataset.language);
+    if (button && choose(button.dataset.language)) page.emit('language', button.dataset.language);
   });
 }

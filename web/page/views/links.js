@@ -12,7 +12,7 @@
 
 import { $ } from './dom.js';
 import { gbkEncode } from '../../shared/gbk.js';
-import { addWords, t } from './words.js';
+import { addWords } from './words.js';
 
 addWords({
   en: {
@@ -78,8 +78,8 @@ function embedFor(name, text) {
 
 // The files that ADDRESS puts into the working directory: [name,
 // bytes] pairs, and the problem with the first that cannot be written (a key
-// of the words above, with its values), or null.
-function linkFiles(address) {
+// of the words above, with its values, written by T), or null.
+function linkFiles(address, t) {
   const files = [];
   let problem = null;
   for (const [key, value] of address.fields) {
@@ -122,6 +122,7 @@ function linkFor(name, text, steps, step) {
 }
 
 export function initLinks(page) {
+  const { t } = page;
   const problem = $('link-problem');
   const share = $('share');
   let waiting = [];     // the link's lines not typed yet
@@ -138,7 +139,7 @@ export function initLinks(page) {
   page.on('chosen', () => {
     const input = linkInput(page.address(), page.takes);
     waiting = input?.lines ?? [];
-    const { files, problem: fileProblem } = linkFiles(page.address());
+    const { files, problem: fileProblem } = linkFiles(page.address(), t);
     for (const [name, bytes] of files) page.setFile(name, bytes);
     showProblem(input?.problem ?? fileProblem);
   });

@@ -2,10 +2,10 @@
 // language, the one the address names marked as the current page.
 
 import { $ } from './dom.js';
-import { addWords, t } from './words.js';
 
 // The list of PAGE: gives show(), pick() and programWords() below.
 export function makeList(page) {
+  const { t } = page;
   let programs = [];
 
   // On a narrow screen the list of programs comes after the terminal.
@@ -42,7 +42,7 @@ export function makeList(page) {
       ul.append(item);
     }
     // The English summaries are the list's own; the Chinese ones are words.js's.
-    addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
+    page.addWords({ en: Object.fromEntries(programs.map((p) => [`summary.${p.name}`, p.summary])) });
   }
 
   // The program that ADDRESS names (the first one when it names none), marked

@@ -6,7 +6,7 @@
 // has been kept while the page was open, that reloading shows it. Where
 // no worker is allowed the page works as before, from the network.
 
-import { t, addWords } from './words.js';
+import { addWords } from './words.js';
 
 addWords({
   en: {
@@ -23,6 +23,7 @@ addWords({
 
 // The note of PAGE, and the keeping.
 export function initOffline(page) {
+  const { t } = page;
   let note = null;
   let shown = null;  // 'kept' or 'newer'
 

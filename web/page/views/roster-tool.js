@@ -12,7 +12,6 @@
 import { gbkEncode } from '../../shared/gbk.js';
 import { makeOnce } from '../../shared/fetch-once.js';
 import { compileWasm } from '../../shared/wasm.js';
-import { t } from './words.js';
 
 // A hero's fields, in the order of the records.
 export const fields = ['name', 'sex', 'qinggong', 'wugong'];
@@ -63,8 +62,9 @@ function rosterText(rows) {
 const mostHeroes = 2000;  // the most heroes a table shows
 
 // The tool, loaded when first needed (a failed load is forgotten, so that
-// a later use tries again): gives unpack() and pack().
-export function makeRosterTool() {
+// a later use tries again): gives unpack() and pack(), whose problems are
+// written by T (the page's words).
+export function makeRosterTool(t) {
   const once = makeOnce();
   const loadTool = () => once('tool', () => Promise.all([
     import(new URL('tools/heroroster.mjs', document.baseURI).href).then((module) => module.default),

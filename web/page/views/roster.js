@@ -9,7 +9,7 @@
 // run, output.dat, which herobook writes, is shown beneath, read-only.
 
 import { $, el } from './dom.js';
-import { addWords, t } from './words.js';
+import { addWords } from './words.js';
 import { cannotCarry, fields, sameBytes } from './roster-tool.js';
 
 addWords({
@@ -90,6 +90,7 @@ const output = 'output.dat';
 
 // The table of PAGE, read and written by TOOL (roster-tool.js).
 export function initRoster(page, tool) {
+  const { t } = page;
   const section = $('roster');
   let rows = [];          // the heroes as input.dat holds them; row.problems: field to { draft, key | text }
   let inputBytes;         // the input.dat the table shows (undefined: none read yet)

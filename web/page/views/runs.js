@@ -11,7 +11,7 @@
 // style sheet reads.
 
 import { $ } from './dom.js';
-import { t } from './words.js';
+
 import { toPage, toWorker } from '../../shared/protocol.js';
 
 // In a grey that keeps a contrast of 5:1 on the terminal's background.
@@ -21,6 +21,7 @@ const grey = '\x1b[38;2;150;150;150m';
 // directories in FILES (files.js), shown in TERMINAL (terminal.js), told
 // on the status line by SAY (status.js).
 export function makeRuns(page, { workers, files, terminal, say }) {
+  const { t } = page;
   const root = document.documentElement;
   let run = null;      // the run in progress, or null
   let latest = null;   // the run the terminal shows: in progress, or the last

@@ -6,7 +6,7 @@
 // program and is kept in the browser.
 
 import { $ } from './dom.js';
-import { addWords, recall, remember, t } from './words.js';
+import { addWords, recall, remember } from './words.js';
 
 addWords({
   en: {
@@ -33,6 +33,7 @@ const remembered = 'console-suite-source-folded';
 
 // The source view of PAGE, its files from SOURCE_FILES (source-files.js).
 export function initSource(page, sourceFiles) {
+  const { t } = page;
   let folded = recall(remembered) === 'yes';
   let shown = null;   // { name, files: [{ file, text, html, lines }], selected } or { name, failed/loading }
   let chosen = 0;     // counts the programs chosen, so that a late answer for an earlier one is dropped

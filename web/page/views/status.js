@@ -2,10 +2,10 @@
 // anew in the page's new language when it changes.
 
 import { $ } from './dom.js';
-import { t } from './words.js';
 
 // The status line of PAGE: gives say(KEY, VALUES).
 export function makeStatus(page) {
+  const { t } = page;
   let said = null;
   const say = (key, values = {}) => {
     $('status').textContent = t(key, values);

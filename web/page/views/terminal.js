@@ -10,7 +10,6 @@
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
 import { gbkBytes, gbkEncode } from '../../shared/gbk.js';
-import { t } from './words.js';
 
 // On a phone's narrow screen the terminal's letters are smaller (13 px, still
 // readable), so that more of a line fits on the screen.
@@ -25,6 +24,7 @@ export function takes(ch) {
 // The terminal of PAGE: it asks the page whether a program runs, and says
 // what is typed by the page's events.
 export function makeTerminal(page) {
+  const { t } = page;
   const term = new Terminal({
     convertEol: true,
     cursorBlink: true,

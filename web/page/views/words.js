@@ -3,19 +3,25 @@
 // or else the first of the browser's preferred languages that the page
 // speaks, or else English. The programs' own output is never translated.
 //
-// Each part of the page adds its words with addWords() and writes them with
-// t(KEY, VALUES); "{name}" in a text is VALUES.name. A part that shows words
-// also hears the page's event 'language' (language.js says it) and writes
-// them again. An
-// element of the page's HTML with data-words="KEY" gets its text from here,
-// one with data-words-label="KEY" its aria-label.
-
-const tables = { en: new Map(), zh: new Map() };
-const remembered = 'console-suite-language';
+// Each part of the page adds its table of words with addWords() when it is
+// loaded: that is the page's fixed text, read by every page's words alike.
+// The language itself is held by makeWords(), made once by the page's
+// start-up (../start), which hands each part its t(KEY, VALUES) through
+// `page`; "{name}" in a text is VALUES.name. A part that shows words also
+// hears the page's event 'language' (language.js says it) and writes them
+// again. An element of the page's HTML with data-words="KEY" gets its text
+// from here, one with data-words-label="KEY" its aria-label.
 
 const languages = ['en', 'zh'];
 
-// Adds WORDS: { en: { KEY: text, ... }, zh: { KEY: text, ... } }.
+// The texts of every part, by language: KEY to text. Filled as the parts are
+// loaded, and only read after that.
+const tables = { en: new Map(), zh: new Map() };
+
+const remembered = 'console-suite-language';
+
+// Adds WORDS: { en: { KEY: text, ... }, zh: { KEY: text, ... } } to the
+// page's fixed text.
 export function addWords(words) {
   for (const lang of languages) {
     for (const [key, text] of Object.entries(words[lang] ?? {})) tables[lang].set(key, text);
@@ -51,44 +57,61 @@ function preferred() {
   return 'en';
 }
 
-let current = preferred();
+// The page's words in the language the person prefers: gives t(), add(),
+// translatePage() and choose() below.
+export function makeWords() {
+  let current = preferred();
+  // Texts this page learns as it runs (the programs' summaries, from the
+  // list of programs), by language.
+  const learnt = { en: new Map(), zh: new Map() };
 
-// The text of KEY in the page's language (in English where it has none).
-export function t(key, values = {}) {
-  const text = tables[current].get(key) ?? tables.en.get(key);
-  if (text === undefined) return key;
-  return text.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
-}
+  const find = (lang, key) => learnt[lang].get(key) ?? tables[lang].get(key);
 
-// Writes the words of the page's HTML (data-words, data-words-label).
-export function translatePage() {
-  document.documentElement.lang = current === 'zh' ? 'zh-CN' : 'en';
-  showChoice();
-  for (const element of document.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
-  for (const element of document.querySelectorAll('[data-words-label]')) {
-    element.setAttribute('aria-label', t(element.dataset.wordsLabel));
+  // The text of KEY in the page's language (in English where it has none).
+  function t(key, values = {}) {
+    const text = find(current, key) ?? find('en', key);
+    if (text === undefined) return key;
+    return text.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? String(values[name]) : whole));
   }
-}
 
-// The language control of the page's masthead: a button for each language
-// (data-language="en" or "zh"), pressed for the page's own.
-function showChoice() {
-  for (const button of document.querySelectorAll('[data-language]')) {
-    button.setAttribute('aria-pressed', String(button.dataset.language === current));
+  // Adds WORDS, as addWords() takes them, for this page.
+  function add(words) {
+    for (const lang of languages) {
+      for (const [key, text] of Object.entries(words[lang] ?? {})) learnt[lang].set(key, text);
+    }
   }
-}
 
-// Changes the page's language to LANG and remembers the choice; gives
-// whether it changed.
-export function setLanguage(lang) {
-  if (!languages.includes(lang)) return false;
-  const changed = lang !== current;
-  current = lang;
-  remember(remembered, lang);
-  translatePage();
-  return changed;
-}
+  // Writes the words of the page's HTML (data-words, data-words-label).
+  function translatePage() {
+    document.documentElement.lang = current === 'zh' ? 'zh-CN' : 'en';
+    showChoice();
+    for (const element of document.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
+    for (const element of document.querySelectorAll('[data-words-label]')) {
+      element.setAttribute('aria-label', t(element.dataset.wordsLabel));
+    }
+  }
 
+  // The language control of the page's masthead: a button for each language
+  // (data-language="en" or "zh"), pressed for the page's own.
+  function showChoice() {
+    for (const button of document.querySelectorAll('[data-language]')) {
+      button.setAttribute('aria-pressed', String(button.dataset.language === current));
+    }
+  }
+
+  // Changes the page's language to LANG, remembers the choice and writes the
+  // page's HTML again; gives whether it changed.
+  function choose(lang) {
+    if (!languages.includes(lang)) return false;
+    const changed = lang !== current;
+    current = lang;
+    remember(remembered, lang);
+    translatePage();
+    return changed;
+  }
+
+  return { t, add, translatePage, choose };
+}
 
 // ---------------------------------------------------------------------------
 // The words of the page itself (index.html and app.js). The English summary
