@@ -79,16 +79,21 @@ const makes = {
   freed: /\bdelete\b/,
 };
 
+// The link that runs README session EXAMPLE with its steps.
+function sessionLink(example) {
+  const fields = ['steps'];
+  const input = example.input.replace(/\n$/, '');
+  if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
+  for (const [file, text] of example.files) fields.push(`file.${encodeURIComponent(file)}=${encodeURIComponent(text)}`);
+  return `${example.program}?${fields.join('&')}`;
+}
+
 test('every moment of every README session names lines of the program\'s own files that make that kind of moment', async () => {
   const problems = [];
   const counts = [];
   for (const example of examples) {
     const name = example.program;
-    const fields = ['steps'];
-    const input = example.input.replace(/\n$/, '');
-    if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
-    for (const [file, text] of example.files) fields.push(`file.${encodeURIComponent(file)}=${encodeURIComponent(text)}`);
-    const { page, moments } = await runSteps(`${name}?${fields.join('&')}`);
+    const { page, moments } = await runSteps(sessionLink(example));
     assert.deepEqual(pageErrors.get(page), [], `errors in the page while ${name} ran`);
     await page.close();
     const own = new Set(sources[name]);
@@ -129,6 +134,82 @@ test('every moment of every README session names lines of the program\'s own fil
     kinds[kind] = (kinds[kind] ?? 0) + 1;
   }
   assert.deepEqual(problems.slice(0, 20), [], `${problems.length} problems: ${JSON.stringify(kinds)}`);
+});
+
+// The functions written in program NAME's own files, each by its name (as a
+// step names it): { file, from, to, head }, FROM its definition's first line,
+// HEAD the line of its opening brace, TO that of its closing one. A
+// definition is a line at the start of a line that names it and a
+// parenthesis and goes on with a brace; its end is found by counting braces
+// (those in strings, characters and comments aside).
+const functionsOf = new Map();
+function functions(name) {
+  if (functionsOf.has(name)) return functionsOf.get(name);
+  const found = new Map();
+  for (const file of sources[name]) {
+    if (!/\.(cpp|hpp|h)$/.test(file)) continue;
+    const lines = fs.readFileSync(path.join(top, programDirs.get(name), file), 'utf8').split('\n');
+    const bare = lines.map((line) => line.replace(/\/\/.*$/, '').replace(/'(\\.|[^'\\])'|"(\\.|[^"\\])*"/g, '""'));
+    for (const [k, line] of bare.entries()) {
+      const head = /^(?!(?:return|else|if|for|while|switch|namespace|struct|class|enum|using|typedef|#)\b)[A-Za-z_][\w:<>*&, ]*?\b(\w+)\s*\(/.exec(line);
+      if (!head || found.has(head[1]) && found.get(head[1]).file === file && found.get(head[1]).from === k + 1) continue;
+      let depth = 0;
+      let opened = -1;
+      let end = -1;
+      for (let j = k; j < bare.length && end < 0; ++j) {
+        if (opened < 0 && j > k && /;\s*$/.test(bare[j - 1]) && depth === 0) break;  // a declaration
+        for (const c of bare[j]) {
+          if (c === '{') {
+            if (opened < 0) opened = j;
+            ++depth;
+          } else if (c === '}' && --depth === 0 && opened >= 0) {
+            end = j;
+            break;
+          }
+        }
+        if (opened < 0 && /;\s*$/.test(bare[j])) break;
+      }
+      if (end >= 0 && !found.has(head[1])) found.set(head[1], { file, from: k + 1, head: opened + 1, to: end + 1 });
+    }
+  }
+  functionsOf.set(name, found);
+  return found;
+}
+
+// Why a call or return MOMENT of program NAME is not one of its own
+// functions' (null where it is): it names a function written in the
+// program's files and, for a call, the line of its opening (its head, up to
+// its brace), for a return a line of that function that returns (a return,
+// or its closing brace).
+function notOwnCall(name, moment) {
+  const [inner] = moment.where;
+  if (!inner) return 'no frame';
+  const fn = inner.fn.replace(/ \(lambda\)$/, '');
+  const written = functions(name).get(fn);
+  if (!written || written.file !== inner.file) return `${inner.fn} is written in no file of ${name}'s`;
+  const text = sourceLine(name, inner.file, inner.line) ?? '';
+  const where = `${inner.fn} at ${inner.file}:${inner.line} "${text.trim()}"`;
+  if (inner.line < written.from || inner.line > written.to) return `${where}, outside lines ${written.from}-${written.to}`;
+  if (fn !== inner.fn) return null;  // a lambda, inside the function it is written in
+  if (moment.moment === 'call' && inner.line > written.head) return `${where}, after the function's opening`;
+  if (moment.moment === 'return' && inner.line !== written.to && !/\breturn\b/.test(text)) return `${where}, a line that does not return`;
+  return null;
+}
+
+test('nodechain\'s and strcut\'s README sessions: each call and each return is of a function of the program\'s own', async () => {
+  const counts = [];
+  for (const name of ['nodechain', 'strcut']) {
+    const { page, moments } = await runSteps(sessionLink(examples.find((example) => example.program === name)));
+    await page.close();
+    const calls = moments.filter((moment) => moment.moment === 'call' || moment.moment === 'return');
+    assert.ok(calls.length > 0, `${name}'s calls are steps`);
+    const problems = calls.map((moment) => notOwnCall(name, moment)).filter((problem) => problem !== null);
+    const kinds = {};
+    for (const problem of problems) kinds[problem] = (kinds[problem] ?? 0) + 1;
+    assert.deepEqual(Object.entries(kinds).slice(0, 20), [], `${name}: ${problems.length} of its ${calls.length} calls and returns`);
+    counts.push(`${name} ${moments.length} (${calls.length} calls and returns)`);
+  }
+  console.log(`# steps: ${counts.join(', ')}`);
 });
 
 const nodechainLink = 'nodechain?in=85%2092%2078%20-9999%0A92%0A78%2060&steps';

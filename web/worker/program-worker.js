@@ -10,7 +10,7 @@ import { toPage, toWorker } from '../shared/protocol.js';
 import { fetchOk } from '../shared/fetch-once.js';
 import { compileWasm } from '../shared/wasm.js';
 import { ChainPictures } from './chain-pictures.js';
-import { framesOf, linesOf, mostFrames } from './source-lines.js';
+import { calledFromOwn, framesOf, linesOf, mostFrames } from './source-lines.js';
 
 const home = '/work';
 
@@ -142,9 +142,21 @@ function makeRun() {
   }
 
   // A call of one of the program's functions (ENTERING) or a return from it,
-  // told by the step-giving build (worker/glue/steps.cpp).
-  function onCall(entering) {
-    pictures?.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
+  // told by the step-giving build (worker/glue/steps.cpp) with the
+  // function's address (FUNCTION). The standard library's functions that
+  // the program's objects hold are told too: they are no steps of the
+  // program's, and are left out. Whether a function is the program's is
+  // read once, from the stack at its first call.
+  const ownFunctions = new Map();
+  function onCall(entering, fn) {
+    if (!pictures) return;
+    let own = ownFunctions.get(fn);
+    if (own === undefined) {
+      const stack = new Error().stack || '';
+      own = !stack.includes('wasm-function[') || calledFromOwn(stack, place);
+      ownFunctions.set(fn, own);
+    }
+    if (own) pictures.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
   }
 
   function onBlock(event, address, size) {

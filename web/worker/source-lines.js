@@ -92,6 +92,21 @@ function shortName(name) {
   return text.replace(/^.*::/, '') || text;
 }
 
+// Whether the function that called the step-giving build's hook (the
+// second WebAssembly frame of STACK, an Error's stack text read in the
+// hook's call; the first is the hook's own) is written in one of the
+// program's files, as PLACE (linesOf) places its code: false for the
+// standard library's templates that the program's objects hold.
+export function calledFromOwn(stack, place) {
+  let seen = 0;
+  for (const text of stack.split('\n')) {
+    const found = wasmFrame.exec(text);
+    if (!found || ++seen < 2) continue;
+    return place(parseInt(found[2], 16)) !== null;
+  }
+  return false;
+}
+
 // The program's frames of the stack STACK (an Error's stack text), innermost
 // first: [{ fn, file, line }], as PLACE (linesOf) places them.
 export function framesOf(stack, place) {

@@ -8,16 +8,20 @@
 
 namespace {
 
-EM_JS(void, tell_call, (int entering), {
-  if (Module['onCall']) Module['onCall'](entering);
+EM_JS(void, tell_call, (int entering, void* code), {
+  if (Module['onCall']) Module['onCall'](entering, code);
 });
 
 }  // namespace
 
 extern "C" {
 
-__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void*, void*) { tell_call(1); }
+__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void* code, void*) {
+  tell_call(1, code);
+}
 
-__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void*, void*) { tell_call(0); }
+__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void* code, void*) {
+  tell_call(0, code);
+}
 
 }
