@@ -13,7 +13,7 @@ const web = path.resolve(process.argv[2]);
 const load = (file) => import(pathToFileURL(path.join(web, file)).href);
 const { keepOwn } = await load('build/steps-map.js');
 const { decodeSegment, encodeValue } = await load('shared/source-map.js');
-const { framesOf, linesOf } = await load('worker/source-lines.js');
+const { calledFromOwn, framesOf, linesOf } = await load('worker/source-lines.js');
 
 // A map of SEGMENTS, each [offset] or [offset, source, line, column], all
 // absolute.
@@ -62,4 +62,9 @@ test('a stack\'s frames: the program\'s own, innermost first, named as its sourc
   assert.equal(framesOf(stack(['finish()', 172], ['__original_main', 155]), place)[1].line, 5);
   assert.equal(framesOf(stack(['scan(int&)::$_0::operator()(int) const', 172]), place)[0].fn, 'scan (lambda)');
   assert.deepEqual(framesOf('Error\n    at f (worker.js:1:2)', place), []);
+  // The hook's caller: one of the program's functions, or a function of the
+  // standard library's (no file of the program's) called from one.
+  const hook = ['__cyg_profile_func_enter', 300];
+  assert.equal(calledFromOwn(stack(hook, ['read()', 172], ['__original_main', 135]), place), true);
+  assert.equal(calledFromOwn(stack(hook, ['std::string::clear()', 250], ['read()', 172]), place), false);
 });
