@@ -139,9 +139,9 @@ test('every moment of every README session names lines of the program\'s own fil
 // The functions written in program NAME's own files, each by its name (as a
 // step names it): { file, from, to, head }, FROM its definition's first line,
 // HEAD the line of its opening brace, TO that of its closing one. A
-// definition is a line at the start of a line that names it and a
-// parenthesis and goes on with a brace; its end is found by counting braces
-// (those in strings, characters and comments aside).
+// definition starts at the start of a line, names the function before a
+// parenthesis and goes on to a brace before any semicolon; its end is found
+// by counting braces (those in strings, characters and comments aside).
 const functionsOf = new Map();
 function functions(name) {
   if (functionsOf.has(name)) return functionsOf.get(name);
@@ -152,12 +152,11 @@ function functions(name) {
     const bare = lines.map((line) => line.replace(/\/\/.*$/, '').replace(/'(\\.|[^'\\])'|"(\\.|[^"\\])*"/g, '""'));
     for (const [k, line] of bare.entries()) {
       const head = /^(?!(?:return|else|if|for|while|switch|namespace|struct|class|enum|using|typedef|#)\b)[A-Za-z_][\w:<>*&, ]*?\b(\w+)\s*\(/.exec(line);
-      if (!head || found.has(head[1]) && found.get(head[1]).file === file && found.get(head[1]).from === k + 1) continue;
+      if (!head || found.has(head[1])) continue;
       let depth = 0;
       let opened = -1;
       let end = -1;
       for (let j = k; j < bare.length && end < 0; ++j) {
-        if (opened < 0 && j > k && /;\s*$/.test(bare[j - 1]) && depth === 0) break;  // a declaration
         for (const c of bare[j]) {
           if (c === '{') {
             if (opened < 0) opened = j;
@@ -169,7 +168,7 @@ function functions(name) {
         }
         if (opened < 0 && /;\s*$/.test(bare[j])) break;
       }
-      if (end >= 0 && !found.has(head[1])) found.set(head[1], { file, from: k + 1, head: opened + 1, to: end + 1 });
+      if (end >= 0) found.set(head[1], { file, from: k + 1, head: opened + 1, to: end + 1 });
     }
   }
   functionsOf.set(name, found);
