@@ -302,6 +302,16 @@ class Checker {
   bool timed_out_ = false;
 };
 
+// One of the suite's own files: without them there is nothing to check
+// against.
+std::string suite_file(const Options& o, const std::string& path) {
+  try {
+    return check::read_file(path);
+  } catch (const std::runtime_error& e) {
+    check::usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
+  }
+}
+
 // The cases of the check, the exercise's first, then the suite's choices.
 // `draws` gets what the program draws, when its case list says it draws
 // random numbers.
@@ -312,18 +322,10 @@ std::vector<Pair> gather(const Options& o, bool chinese, std::string& header, st
   const auto to_theirs = [&](const std::string& utf8) {
     return theirs_set == check::Charset::gbk ? check::utf8_to_gbk(utf8) : utf8;
   };
-  // The suite's own files: without them there is nothing to check against.
-  const auto suite_file = [&](const std::string& path) {
-    try {
-      return check::read_file(path);
-    } catch (const std::runtime_error& e) {
-      check::usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
-    }
-  };
   std::vector<Pair> pairs;
   std::string error;
   std::size_t from_readme = 0, from_tests = 0;
-  const std::vector<check::Example> examples = check::read_examples(suite_file(o.readme), error);
+  const std::vector<check::Example> examples = check::read_examples(suite_file(o, o.readme), error);
   if (!error.empty()) check::usage_error(o, o.readme + ": " + error);
   for (const check::Example& e : examples) {
     if (e.program != o.name) continue;
@@ -334,7 +336,7 @@ std::vector<Pair> gather(const Options& o, bool chinese, std::string& header, st
     ++from_readme;
   }
   const std::string list_path = o.lists + "/" + o.name + ".cases";
-  const std::string list = suite_file(list_path);
+  const std::string list = suite_file(o, list_path);
   const check::CaseList ours_list = check::read_case_list(list, ours_set, error);
   if (!error.empty()) check::usage_error(o, list_path + ": " + error);
   const std::vector<check::Case>& ours_cases = ours_list.cases;
@@ -446,13 +448,8 @@ int check_all(int argc, char** argv) {
   const bool readable = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Options o = check::parse_options(argc, argv);
 
-  std::string lang, error, programs_text;
-  try {
-    programs_text = check::read_file(o.programs);
-  } catch (const std::runtime_error& e) {
-    check::usage_error(o, std::string(e.what()) + ": the suite's files are not where they belong");
-  }
-  const std::vector<check::Program> programs = check::read_programs(programs_text, error);
+  std::string lang, error;
+  const std::vector<check::Program> programs = check::read_programs(suite_file(o, o.programs), error);
   if (!error.empty()) check::usage_error(o, o.programs + ": " + error);
   std::vector<std::string> names;
   for (const check::Program& p : programs) {

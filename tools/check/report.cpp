@@ -13,12 +13,6 @@ namespace check {
 
 namespace {
 
-// A byte as `prefix` and two hexadecimal digits: "\\x1b", "\\u001b".
-std::string hex_byte(unsigned char c, const char* prefix) {
-  const char* const digits = "0123456789abcdef";
-  return std::string(prefix) + digits[c >> 4] + digits[c & 0xf];
-}
-
 std::string seconds_text(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.3f", std::isfinite(s) && s > 0 ? s : 0.0);

@@ -135,15 +135,10 @@ std::string number_layout(const std::string& text) {
   return r;
 }
 
-namespace {
-
-// A byte as a JSON escape of the character of that number: "\\u001b".
-std::string json_byte(unsigned char c) {
+std::string hex_byte(unsigned char c, const char* prefix) {
   const char* const digits = "0123456789abcdef";
-  return std::string("\\u00") + digits[c >> 4] + digits[c & 0xf];
+  return std::string(prefix) + digits[c >> 4] + digits[c & 0xf];
 }
-
-}  // namespace
 
 std::string json_string(const std::string& s) {
   std::string out = "\"";
@@ -152,7 +147,7 @@ std::string json_string(const std::string& s) {
     if (c >= 0x80) {
       const std::size_t n = utf8_length(s, i);
       if (n == 0) {
-        out += json_byte(c);  // not UTF-8: the byte, as Latin-1 reads it
+        out += hex_byte(c, "\\u00");  // not UTF-8: the byte, as Latin-1 reads it
         ++i;
       } else if (n == 3 && c == 0xe2 && s[i + 1] == '\x80' && (s[i + 2] == '\xa8' || s[i + 2] == '\xa9')) {
         out += s[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";  // line breaks to JavaScript
@@ -168,7 +163,7 @@ std::string json_string(const std::string& s) {
     else if (c == '\n') out += "\\n";
     else if (c == '\t') out += "\\t";
     else if (c == '\r') out += "\\r";
-    else if (c < 0x20) out += json_byte(c);
+    else if (c < 0x20) out += hex_byte(c, "\\u00");
     else out += static_cast<char>(c);
     ++i;
   }

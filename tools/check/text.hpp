@@ -34,6 +34,9 @@ std::string quoted(const std::string& bytes, Charset from, bool readable,
 // field, so that the layout is compared but not the digits.
 std::string number_layout(const std::string& text);
 
+// A byte as `prefix` and two hexadecimal digits: "\\x1b", "\\u001b".
+std::string hex_byte(unsigned char c, const char* prefix);
+
 // Bytes as a quoted JSON string, for JavaScript to read: valid UTF-8 as it
 // stands (U+2028 and U+2029 escaped), quotes, backslashes and control
 // bytes escaped, and a byte that is not UTF-8 as the character of its
