@@ -14,7 +14,7 @@ export function makeLoads() {
   // The list of programs (programs.json): a promise of [{ name, lang,
   // summary, files }].
   const programs = () => once('programs', async () =>
-    (await fetchOk('programs.json', 'programs.json')).json());
+    (await fetchOk('programs.json')).json());
 
   return {
     programs,

@@ -251,18 +251,17 @@ function leaksOf(step, roots, headLives) {
   return leaks;
 }
 
-// The faults of the step, each [key, values] of its words (a node among the
-// values is written as its name): the links into freed memory, then the
-// leaks.
-function faultsOf(step, freed, leaks) {
+// The faults of the step, each [key, values] of its words, nodes named by
+// T: the links into freed memory, then the leaks.
+function faultsOf(t, step, freed, leaks) {
   const faults = [];
   for (const node of step.nodes) {
     if (node.id === freed) continue;
-    if (node.link === 'freed') faults.push(['chain.dangling', { from: node, to: node.target }]);
+    if (node.link === 'freed') faults.push(['chain.dangling', { from: label(t, node), to: node.target }]);
   }
   for (const node of step.nodes) {
     if (leaks.has(node.id)) {
-      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: node, address: hex(node.address) }]);
+      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: label(t, node), address: hex(node.address) }]);
     }
   }
   return faults;
@@ -283,8 +282,7 @@ export function readStep(step) {
     .sort((a, b) => a.id - b.id);
   const chains = chainsOf(step, byId, roots, made, freed);
   const leaks = leaksOf(step, roots, headLives);
-  const faults = faultsOf(step, freed, leaks);
-  return { byId, made, freed, pointers, chains, faults, leaks };
+  return { byId, made, freed, pointers, chains, leaks };
 }
 
 // The step in words, written by T: its lines, each { text, fault }; CHAINS
@@ -310,9 +308,7 @@ export function stepText(t, step, chains = true) {
     if (from) say('chain.freedHeld', { from: from.map((id) => label(t, read.byId.get(id))).join(', ') }, true);
     else say('chain.freedFree');
   }
-  const named = (values) => Object.fromEntries(Object.entries(values)
-    .map(([name, value]) => [name, typeof value === 'object' ? label(t, value) : value]));
-  for (const [key, values] of read.faults) say(key, named(values), true);
+  for (const [key, values] of faultsOf(t, step, read.freed, read.leaks)) say(key, values, true);
   if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
   if ((step.moment === 'end' || step.moment === 'waits') && step.left > 0) {
     say('chain.left', {

@@ -98,7 +98,7 @@ function elements() {
 }
 
 // The view of a run with no step yet, its words written by T.
-function showNone(view, t) {
+function showNone(t, view) {
   view.count.textContent = '';
   view.moment.textContent = t('chain.none');
   view.drawing.replaceChildren();
@@ -159,7 +159,7 @@ class ChainView {
     slider.min = '1';
     slider.disabled = total === 0;
     if (total === 0) {
-      showNone(this.view, t);
+      showNone(t, this.view);
       where.textContent = '';
       this.page.emit('step', null);
       return;

@@ -35,7 +35,9 @@ const remembered = 'console-suite-source-folded';
 export function initSource(page, sourceFiles) {
   const { t } = page;
   let folded = recall(remembered) === 'yes';
-  let shown = null;   // { name, files: [{ file, text, html, lines }], selected } or { name, failed/loading }
+  // The program shown: { name, files: [{ file, html, lines }], selected }, or
+  // { name, files: null, failed } while its files load or when they failed.
+  let shown = null;
   let chosen = 0;     // counts the programs chosen, so that a late answer for an earlier one is dropped
 
   // -------------------------------------------------------------------------

@@ -20,12 +20,17 @@ const tables = { en: new Map(), zh: new Map() };
 
 const remembered = 'console-suite-language';
 
-// Adds WORDS: { en: { KEY: text, ... }, zh: { KEY: text, ... } } to the
-// page's fixed text.
-export function addWords(words) {
+// Puts WORDS: { en: { KEY: text, ... }, zh: { KEY: text, ... } } into
+// INTO, a map by language.
+function put(into, words) {
   for (const lang of languages) {
-    for (const [key, text] of Object.entries(words[lang] ?? {})) tables[lang].set(key, text);
+    for (const [key, text] of Object.entries(words[lang] ?? {})) into[lang].set(key, text);
   }
+}
+
+// Adds WORDS, as put() takes them, to the page's fixed text.
+export function addWords(words) {
+  put(tables, words);
 }
 
 // A choice of the person's kept in the browser under KEY (the language,
@@ -75,11 +80,7 @@ export function makeWords() {
   }
 
   // Adds WORDS, as addWords() takes them, for this page.
-  function add(words) {
-    for (const lang of languages) {
-      for (const [key, text] of Object.entries(words[lang] ?? {})) learnt[lang].set(key, text);
-    }
-  }
+  const add = (words) => put(learnt, words);
 
   // Writes the words of the page's HTML (data-words, data-words-label).
   function translatePage() {
