@@ -15,6 +15,18 @@ export const cellsShown = 20;
 const deepest = 3;       // structs and arrays within each other, at most
 const longestText = 400;  // bytes of a string shown
 
+// Whether A and B, plain data (numbers, text, arrays and objects of them),
+// are the same.
+export function same(a, b) {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  for (const key of keys) if (!same(a[key], b[key])) return false;
+  return true;
+}
+
 // The text of BYTES (GBK), up to the first NUL.
 function textOf(bytes) {
   const end = bytes.indexOf(0);
@@ -137,6 +149,8 @@ function pointerValue(view, address, to, targets) {
     }
     return { pointer: 'heap', address, block: block.id, index };
   }
+  const gone = targets.heap.freedAt(address);
+  if (gone) return { pointer: 'freed', address, block: gone.id };
   return { pointer: 'other', address };
 }
 
