@@ -292,7 +292,36 @@ export function frameTable(byOffset, dir, code) {
     });
   }
   functions.sort((a, b) => a.low - b.low);
-  return { types: types.list, functions };
+  return compacted({ types: types.list, functions });
+}
+
+// TABLE with the types no variable needs (those a pointer to a type shown
+// by name only was described with) left out, the rest in their order.
+function compacted(table) {
+  const needed = new Set();
+  const need = (index) => {
+    if (index === null || needed.has(index)) return;
+    needed.add(index);
+    const type = table.types[index];
+    if (type.to !== undefined) need(type.to);
+    if (type.of !== undefined) need(type.of);
+    for (const field of type.fields ?? []) need(field.type);
+  };
+  for (const fn of table.functions) for (const variable of fn.vars) need(variable.type);
+  const kept = [...needed].sort((a, b) => a - b);
+  const renumbered = new Map(kept.map((index, k) => [index, k]));
+  const to = (index) => (index === null ? null : renumbered.get(index));
+  const types = kept.map((index) => {
+    const type = { ...table.types[index] };
+    if (type.to !== undefined) type.to = to(type.to);
+    if (type.of !== undefined) type.of = to(type.of);
+    if (type.fields) type.fields = type.fields.map((field) => ({ ...field, type: to(field.type) }));
+    return type;
+  });
+  const functions = table.functions.map((fn) => ({
+    ...fn, vars: fn.vars.map((variable) => ({ ...variable, type: to(variable.type) })),
+  }));
+  return { types, functions };
 }
 
 // The module offset of the body of module BYTES' code section.
