@@ -270,8 +270,12 @@ export function frameTable(byOffset, dir, code) {
         if (lambda && param && child.attributes.has('DW_AT_artificial')) continue;
         const at = /^DW_OP_fbreg ([+-]?\d+)$/.exec(child.attributes.get('DW_AT_location') ?? '');
         if (!at) continue;
+        const variableName = text(declarationOf(byOffset, child, 'DW_AT_name')?.attributes.get('DW_AT_name')) ?? '?';
+        // The compiler's own variables of a range-based for (__range1,
+        // __begin1, __end1) are none that the source writes.
+        if (/^__(range|begin|end)\d+$/.test(variableName)) continue;
         const variable = {
-          name: text(declarationOf(byOffset, child, 'DW_AT_name')?.attributes.get('DW_AT_name')) ?? '?',
+          name: variableName,
           type: types.of(declarationOf(byOffset, child, 'DW_AT_type')?.attributes.get('DW_AT_type')),
           at: signedNumber(at[1]),
           param,

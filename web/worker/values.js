@@ -4,7 +4,8 @@
 // character as text, a char array or a string as text, an array as its
 // cells (a long one without its middle), a struct by field, and a pointer
 // as what it points at: a variable of a frame or an element of it, a node
-// of the chain, a freed node, a block of the heap, or null. Only memory is
+// of the chain, a freed node, a block of the heap, a freed block, the
+// program's constant text, the C library's own (a FILE), or null. Only memory is
 // read: nothing here calls into the program.
 
 const decoder = new TextDecoder('gbk');
@@ -130,9 +131,12 @@ function variableAt(view, address, targets) {
   return null;
 }
 
-// What a pointer to ADDRESS, of element type TO, points at.
+// What a pointer to ADDRESS, of element type TO, points at. A pointer to a
+// type the table does not describe (TO null: the C library's FILE, say)
+// points at the library's own ('library').
 function pointerValue(view, address, to, targets) {
   if (address === 0) return { pointer: 'null' };
+  if (to === null || to === undefined) return { pointer: 'library', address };
   const node = targets.heap.nodeAt(address);
   if (node) return { pointer: node.freed ? 'freed' : 'node', address, node: node.id };
   const variable = variableAt(view, address, targets);
@@ -203,8 +207,11 @@ export function readValue(view, address, type, targets, depth = 0) {
         value.ref = true;
         if (pointee && depth < deepest) value.deref = readValue(view, target, described.to, targets, depth + 1);
       } else if (pointee?.kind === 'char' && target !== 0 && fits(view, target, 1)) {
+        // A char pointer's text; one into none of the program's variables
+        // or blocks points at its constant text (a string literal).
         const bytes = new Uint8Array(view.buffer, target, Math.min(longestText, view.byteLength - target));
         value.chars = textOf(bytes);
+        if (value.pointer === 'other') value.pointer = 'text';
       }
       return value;
     }
