@@ -13,7 +13,7 @@ const web = path.resolve(process.argv[2]);
 const load = (file) => import(pathToFileURL(path.join(web, file)).href);
 const { keepOwn } = await load('build/steps-map.js');
 const { decodeSegment, encodeValue } = await load('shared/source-map.js');
-const { calledFromOwn, framesOf, linesOf } = await load('worker/source-lines.js');
+const { calledFromOwn, framesOf, linesOf, placeOfHook } = await load('worker/source-lines.js');
 
 // A map of SEGMENTS, each [offset] or [offset, source, line, column], all
 // absolute.
@@ -55,7 +55,7 @@ test('a stack\'s frames: the program\'s own, innermost first, named as its sourc
   // read, called from main; the wrapper main of no lines left out.
   assert.deepEqual(framesOf(stack(['printf', 250], ['(anonymous namespace)::read()', 172],
                                    ['__original_main', 135], ['main', 20]), place),
-                   [{ fn: 'read', file: 'main.cpp', line: 7 }, { fn: 'main', file: 'main.cpp', line: 3 }]);
+                   [{ fn: 'read', file: 'main.cpp', line: 7, at: 172 }, { fn: 'main', file: 'main.cpp', line: 3, at: 135 }]);
   // A call that the map places with the code before it is on the line that
   // writes it, up to the next code's line.
   assert.equal(framesOf(stack(['read()', 172], ['__original_main', 120]), place)[1].line, 3);
@@ -67,4 +67,6 @@ test('a stack\'s frames: the program\'s own, innermost first, named as its sourc
   const hook = ['__cyg_profile_func_enter', 300];
   assert.equal(calledFromOwn(stack(hook, ['read()', 172], ['__original_main', 135]), place), true);
   assert.equal(calledFromOwn(stack(hook, ['std::string::clear()', 250], ['read()', 172]), place), false);
+  assert.deepEqual(placeOfHook(stack(hook, ['read()', 172], ['__original_main', 135]), place),
+                   { file: 'main.cpp', line: 7, at: 172 });
 });

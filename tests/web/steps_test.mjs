@@ -302,7 +302,7 @@ test('divscan: a first visit fetches nothing of the steps; "Show the steps" runs
   await waitFor(page, 'divscan to end, with its steps', () =>
     document.documentElement.dataset.state === 'ended' && document.getElementById('chain').dataset.complete === 'true');
   assert.deepEqual(asked.filter((file) => file.startsWith('/steps/')).sort(),
-                   ['/steps/divscan.js', '/steps/divscan.wasm', '/steps/divscan.wasm.map']);
+                   ['/steps/divscan.frames.json', '/steps/divscan.js', '/steps/divscan.wasm', '/steps/divscan.wasm.map']);
   assert.equal(await page.$eval('#steps-toggle', (b) => `${b.getAttribute('aria-pressed')} ${b.textContent}`),
                'true Hide the steps');
   const moments = await page.evaluate(() => window.moments);

@@ -30,11 +30,18 @@
 //            are of every moment, each with WHERE, the program's frames
 //   pictures { list }     pictures of its chains (worker/chain-pictures.js),
 //            sent with its output: each { moment, output, nodes, more, left,
-//            node, address, where }. MOMENT is 'made', 'freed', 'waits',
-//            'line', 'end', and in the step-giving build 'call' and
-//            'return'; OUTPUT the bytes printed so far; WHERE (step-giving
-//            build only) the program's frames, innermost first, each
-//            { fn, file, line }, or null where the browser tells no lines
+//            node, address, where, heap }. MOMENT is 'made', 'freed',
+//            'waits', 'line', 'end', and in the step-giving build 'call',
+//            'return' and 'branch' (a basic block of the program's code
+//            begins: a branch taken, a turn of a loop); OUTPUT the bytes
+//            printed so far; WHERE (step-giving build only) the program's
+//            frames, innermost first, each { fn, file, line, depth, vars }
+//            (DEPTH 0 for main's; VARS, where the build's table knows the
+//            function, its parameters and the locals in scope, each
+//            { name, type, value } with VALUE as worker/values.js reads it),
+//            or null where the browser tells no lines; HEAP the blocks of
+//            the heap (not nodes) that the frames' pointers point into, each
+//            { id, address, type, count, cells, from }
 //   ended    { status, error, files, change }  the run ended: its exit
 //            status (null if it stopped on an ERROR), the working directory's
 //            files, and the last of the person's changes that they hold
@@ -57,9 +64,19 @@ export const toPage = Object.freeze({
 // program's end.
 export const blockEvent = Object.freeze({ made: 0, freed: 1, end: 2 });
 
+// What the step-giving build's malloc and free tell the worker of each
+// block of the heap (Module.onHeap(event, address, size)), as
+// worker/glue/steps.cpp passes them.
+export const heapEvent = Object.freeze({ allocated: 0, released: 1 });
+
 // How much of a run's chains is pictured: the most nodes in one picture,
 // the most pictures of one run, and the most nodes in all its pictures. A
 // run with more is pictured as far as these go, with the count of what is
 // left out; the pictures of each wait for input and of the end are always
 // taken, so that the drawing still follows what the person types.
-export const chainLimits = Object.freeze({ nodesPerPicture: 200, pictures: 2000, nodesInAll: 100000 });
+// A run of the step-giving build keeps as many steps as STEPS, and at a
+// step that only begins a basic block, the nodes of a chain longer than
+// NODES_READ are those of the step before, not read again.
+export const chainLimits = Object.freeze({
+  nodesPerPicture: 200, pictures: 2000, nodesInAll: 100000, steps: 250000, nodesRead: 50,
+});

@@ -13,8 +13,9 @@ import { blockEvent, chainLimits } from '../shared/protocol.js';
 
 // LAYOUT holds the node types ({ types: [] } for a program with none, whose
 // pictures then hold no nodes); FRAMES_NOW, when the run is of the step-giving
-// build, gives the program's frames at a moment (source-lines.js), kept
-// with its picture (FRAMES_NOW).
+// build, gives the program's frames at a moment and the blocks of the heap
+// they point into (step-frames.js' now(), or null where the browser tells
+// no lines), kept with its picture.
 export function ChainPictures(layout, framesNow = null) {
   var types = layout.types;
   var live = new Map();   // address to node: { id, type }, oldest first
@@ -78,19 +79,33 @@ export function ChainPictures(layout, framesNow = null) {
 
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
   // bytes of output so far (OUTPUT), the memory (BUFFER).
+  var most = framesNow ? chainLimits.steps : chainLimits.pictures;
+  var last = null;  // the picture taken last
+
   function take(kind, buffer, output, address) {
-    if ((count >= chainLimits.pictures || inAll >= chainLimits.nodesInAll) && kind !== 'end' && kind !== 'waits') {
+    if ((count >= most || inAll >= chainLimits.nodesInAll) && kind !== 'end' && kind !== 'waits') {
       ++left;
       return;
     }
     ++count;
     var view = new DataView(buffer);
     var picture = { moment: kind, output: output, nodes: [], more: 0, left: left };
-    if (framesNow) picture.where = framesNow();
+    if (framesNow) {
+      var now = framesNow();
+      picture.where = now && now.where;
+      if (now && now.heap && now.heap.length > 0) picture.heap = now.heap;
+    }
     if (address !== undefined) {
       picture.node = live.get(address).id;
       picture.address = address;
     }
+    if (kind === 'branch' && last !== null && live.size > chainLimits.nodesRead) {
+      picture.nodes = last.nodes;
+      picture.more = last.more;
+      taken.push(picture);
+      return;
+    }
+    last = picture;
     var addresses = chosen(view, address);
     picture.more = live.size - addresses.length;
     inAll += addresses.length;
@@ -134,6 +149,12 @@ export function ChainPictures(layout, framesNow = null) {
     // functions or returns from it.
     moment: function (kind, buffer, output) {
       if (buffer) take(kind, buffer, output);
+    },
+    // The node at ADDRESS, live or freed: { id, freed }, or null.
+    nodeAt: function (address) {
+      var node = live.get(address);
+      if (node) return { id: node.id, freed: false };
+      return freed.has(address) ? { id: freed.get(address), freed: true } : null;
     },
     // The pictures taken since the last call.
     drain: function () {

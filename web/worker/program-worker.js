@@ -6,11 +6,12 @@
 // (a classic worker's script: the program's own script is loaded into it
 // with importScripts).
 
-import { toPage, toWorker } from '../shared/protocol.js';
+import { heapEvent, toPage, toWorker } from '../shared/protocol.js';
 import { fetchOk } from '../shared/fetch-once.js';
 import { compileWasm } from '../shared/wasm.js';
 import { ChainPictures } from './chain-pictures.js';
-import { calledFromOwn, framesOf, linesOf, mostFrames } from './source-lines.js';
+import { linesOf, mostFrames } from './source-lines.js';
+import { makeFrames, makeHeapBlocks } from './step-frames.js';
 
 const home = '/work';
 
@@ -32,13 +33,19 @@ async function scriptText(base) {
 
 // The step-giving build's source map BASE.wasm.map, with the text of each
 // of the program's files it names (the site's copies of them,
-// source/NAME/FILE), for the calls' lines.
+// source/NAME/FILE), for the calls' lines, and its table of frames
+// BASE.frames.json (TABLE; null where the site has none), for their
+// variables.
 async function sourceMap(base, name) {
-  const found = await (await fetchOk(`${base}.wasm.map`)).json();
+  const [found, table] = await Promise.all([
+    fetchOk(`${base}.wasm.map`).then((response) => response.json()),
+    fetch(`${base}.frames.json`).then((response) => (response.ok ? response.json() : null)),
+  ]);
   found.texts = await Promise.all(found.sources.map(async (file) => {
     const response = await fetch(`source/${encodeURIComponent(name)}/${encodeURIComponent(file)}`);
     return response.ok ? response.text() : '';
   }));
+  found.table = table;
   return found;
 }
 
@@ -51,6 +58,7 @@ function makeRun() {
   });
   loaded.catch(() => {});  // told when the run is asked for
   let place = null;  // the step-giving build's lines (source-lines.js)
+  let table = null;  // ... and its table of frames
 
   // Program NAME from its SCRIPT (the text of programs/NAME.js, which
   // defines program_NAME) and its compiled WebAssembly module WASM; or, with
@@ -63,7 +71,10 @@ function makeRun() {
       const program = script ? [script, wasm, map]
         : await Promise.all([scriptText(base), compile(base), steps ? sourceMap(base, name) : null]);
       if (!script) post({ type: toPage.program, name, steps, script: program[0], wasm: program[1], map: program[2] });
-      if (steps) place = linesOf(program[2]);
+      if (steps) {
+        place = linesOf(program[2]);
+        table = program[2].table ?? null;
+      }
       const url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
       try {
         importScripts(url);
@@ -78,12 +89,8 @@ function makeRun() {
     }
   }
 
-  // The program's frames at this moment, innermost first, or null where the
-  // browser's stacks give no offsets in the module.
-  function where() {
-    const stack = new Error().stack || '';
-    return stack.includes('wasm-function[') ? framesOf(stack, place) : null;
-  }
+  // The browser's call stack now, as text.
+  const stackText = () => new Error().stack || '';
 
   // Marks (performance.mark) of a run's course, for a trace of the page's
   // start (bench/web-trace): the program compiled, its main started, its
@@ -105,9 +112,12 @@ function makeRun() {
   let lastPost = -Infinity;
 
   // The pictures of the program's chains, when it has node types; the
-  // program's memory, once it is made.
+  // program's memory, once it is made; in the step-giving build, its frames
+  // (step-frames.js) and the blocks of its heap.
   let pictures = null;
   let programMemory = null;
+  let frames = null;
+  const heapBlocks = makeHeapBlocks();
   let lineEnded = false;  // a line was printed since the last picture
 
   const memoryBuffer = () => programMemory?.buffer ?? null;
@@ -129,6 +139,7 @@ function makeRun() {
   function wrote() {
     if (pictures && lineEnded) {
       lineEnded = false;
+      frames?.fromStack();
       pictures.moment('line', memoryBuffer(), outTotal);
     }
     if (performance.now() - lastPost >= 1000 / 60) flushOutput();
@@ -143,24 +154,29 @@ function makeRun() {
 
   // A call of one of the program's functions (ENTERING) or a return from it,
   // told by the step-giving build (worker/glue/steps.cpp) with the
-  // function's address (FUNCTION). The standard library's functions that
-  // the program's objects hold are told too: they are no steps of the
-  // program's, and are left out. Whether a function is the program's is
-  // read once, from the stack at its first call.
-  const ownFunctions = new Map();
-  function onCall(entering, fn) {
-    if (!pictures) return;
-    let own = ownFunctions.get(fn);
-    if (own === undefined) {
-      const stack = new Error().stack || '';
-      own = !stack.includes('wasm-function[') || calledFromOwn(stack, place);
-      ownFunctions.set(fn, own);
-    }
-    if (own) pictures.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
+  // function's address (FUNCTION) and its frame's base (BASE). The standard
+  // library's functions that the program's objects hold are told too: they
+  // are no steps of the program's, and are left out (step-frames.js).
+  function onCall(entering, fn, base) {
+    if (!frames || !frames.call(entering, fn, base)) return;
+    pictures.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
+    if (!entering) frames.popped();
+  }
+
+  // A basic block of the program's code begins (the step-giving build's).
+  function onBranch(number) {
+    if (frames?.branch(number)) pictures.moment('branch', memoryBuffer(), outTotal);
+  }
+
+  function onHeap(event, address, size) {
+    if (event === heapEvent.allocated) heapBlocks.allocated(address, size);
+    else heapBlocks.released(address);
   }
 
   function onBlock(event, address, size) {
-    pictures?.block(event, address, size, memoryBuffer(), outTotal);
+    if (!pictures) return;
+    frames?.fromStack();
+    pictures.block(event, address, size, memoryBuffer(), outTotal);
   }
 
   // The line the program waits for, and the person's changes to the files.
@@ -172,6 +188,7 @@ function makeRun() {
   function readInput() {
     if (pictures) {
       lineEnded = false;
+      frames?.fromStack();
       pictures.moment('waits', memoryBuffer(), outTotal);
     }
     flushOutput();
@@ -234,6 +251,8 @@ function makeRun() {
         readInput,
         onBlock,
         onCall,
+        onBranch,
+        onHeap,
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
         locateFile: (file) => `programs/${file}`,
@@ -256,7 +275,9 @@ function makeRun() {
           if (place) {
             // Deep recursion keeps its frames.
             Error.stackTraceLimit = mostFrames + 40;
-            pictures = ChainPictures(m.chainLayout || { types: [] }, where);
+            pictures = ChainPictures(m.chainLayout || { types: [] }, () => frames.now());
+            const heap = { nodeAt: pictures.nodeAt, blockAt: heapBlocks.blockAt };
+            frames = makeFrames(table, place, stackText, heap, memoryBuffer);
             post({ type: toPage.steps });
           } else if (m.chainLayout) {
             pictures = ChainPictures(m.chainLayout);

@@ -92,36 +92,46 @@ function shortName(name) {
   return text.replace(/^.*::/, '') || text;
 }
 
-// Whether the function that called the step-giving build's hook (the
+// Where the function that called one of the step-giving build's hooks (the
 // second WebAssembly frame of STACK, an Error's stack text read in the
-// hook's call; the first is the hook's own) is written in one of the
-// program's files, as PLACE (linesOf) places its code: false for the
-// standard library's templates that the program's objects hold.
-export function calledFromOwn(stack, place) {
+// hook's call; the first is the hook's own) is, as PLACE (linesOf) places
+// its code: { file, line, at } (AT its offset in the module), or null for
+// code of no file of the program's, such as the standard library's
+// templates that the program's objects hold.
+export function placeOfHook(stack, place) {
   let seen = 0;
   for (const text of stack.split('\n')) {
     const found = wasmFrame.exec(text);
     if (!found || ++seen < 2) continue;
-    return place(parseInt(found[2], 16)) !== null;
+    const at = parseInt(found[2], 16);
+    const where = place(at);
+    return where === null ? null : { file: where.file, line: where.line, at };
   }
-  return false;
+  return null;
+}
+
+// Whether that function is written in one of the program's files.
+export function calledFromOwn(stack, place) {
+  return placeOfHook(stack, place) !== null;
 }
 
 // The program's frames of the stack STACK (an Error's stack text), innermost
-// first: [{ fn, file, line }], as PLACE (linesOf) places them.
+// first: [{ fn, file, line, at }], as PLACE (linesOf) places them (AT the
+// frame's offset in the module).
 export function framesOf(stack, place) {
   const frames = [];
   for (const text of stack.split('\n')) {
     const found = wasmFrame.exec(text);
     if (!found) continue;
-    const where = place(parseInt(found[2], 16));
+    const at = parseInt(found[2], 16);
+    const where = place(at);
     if (where === null) continue;
     // The program's main is __original_main to the linker, which calls it
     // from a main of its own, made without lines, that would be taken for
     // the line before it.
     const fn = found[1] === '__original_main' ? 'main' : shortName(found[1]);
     if (found[1] === 'main' && frames.some((frame) => frame.fn === 'main')) continue;
-    const frame = { fn, file: where.file, line: where.line };
+    const frame = { fn, file: where.file, line: where.line, at };
     if (frames.length > 0) frame.line = callLine(place, frame, where.until, frames.at(-1).fn, frames.at(-1));
     frames.push(frame);
     if (frames.length === mostFrames) break;

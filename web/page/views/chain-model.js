@@ -36,13 +36,14 @@ addWords({
     'chain.end': 'The program ended.',
     'chain.call': 'Calls {fn}.',
     'chain.return': 'Returns from {fn}.',
+    'chain.branch': 'Goes on at line {line}.',
     'chain.at': 'Line {line} of {file}, in {fn}',
     'chain.calledFrom': 'called from line {line} of {file}, in {fn}',
     'chain.then': '; ',
     'chain.outside': 'Outside the program’s own code.',
     'chain.noLines': 'This browser does not tell where in the program a step is: the lines are not available.',
     'steps.heading': 'Steps',
-    'steps.intro': 'Each moment of the run (each call of the program’s functions and each return, each line printed, each wait for input) with the line of the program that made it, marked in the source.',
+    'steps.intro': 'Each moment of the run (each call of the program’s functions and each return, each branch taken and each turn of a loop, each line printed, each wait for input) with the line of the program that made it, marked in the source, and the variables of every frame.',
     'steps.show': 'Show the steps',
     'steps.hide': 'Hide the steps',
     'chain.head': 'head',
@@ -81,13 +82,14 @@ addWords({
     'chain.end': '程序结束。',
     'chain.call': '调用 {fn}。',
     'chain.return': '从 {fn} 返回。',
+    'chain.branch': '执行到第 {line} 行。',
     'chain.at': '{file} 第 {line} 行，在 {fn} 中',
     'chain.calledFrom': '由 {file} 第 {line} 行（{fn} 中）调用',
     'chain.then': '；',
     'chain.outside': '在程序自己的代码之外。',
     'chain.noLines': '这个浏览器不提供程序每一步所在的位置：无法显示行号。',
     'steps.heading': '步骤',
-    'steps.intro': '运行中的每个时刻（每次调用程序的函数和每次返回、每输出一行、每次等待输入），以及产生它的那一行程序，在源代码中标出。',
+    'steps.intro': '运行中的每个时刻（每次调用程序的函数和每次返回、每次分支和每轮循环、每输出一行、每次等待输入），以及产生它的那一行程序，在源代码中标出，并列出每一层函数的变量。',
     'steps.show': '显示步骤',
     'steps.hide': '隐藏步骤',
     'chain.head': '头结点',
@@ -312,7 +314,8 @@ export function stepText(t, step, chains = true) {
   if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
   if ((step.moment === 'end' || step.moment === 'waits') && step.left > 0) {
     say('chain.left', {
-      count: step.left.toLocaleString('en-US'), most: chainLimits.pictures.toLocaleString('en-US'),
+      count: step.left.toLocaleString('en-US'),
+      most: (step.where === undefined ? chainLimits.pictures : chainLimits.steps).toLocaleString('en-US'),
       nodes: chainLimits.nodesInAll.toLocaleString('en-US'),
     });
   }
@@ -348,6 +351,7 @@ export function momentText(t, step) {
   if (step.moment === 'call' || step.moment === 'return') {
     return t(`chain.${step.moment}`, { fn: step.where?.[0]?.fn ?? '?' });
   }
+  if (step.moment === 'branch') return t('chain.branch', { line: step.where?.[0]?.line ?? '?' });
   const lines = step.lines ?? 0;
   if (step.moment === 'waits') {
     if (lines === 0) return t('chain.waits');
