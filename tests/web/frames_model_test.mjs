@@ -138,6 +138,9 @@ test('values in words, in both languages', () => {
     [{ pointer: 'freed', node: 3 }, '→ freed node 3', '→ 已释放的结点 3'],
     [{ pointer: 'heap', block: 1, index: 0 }, '→ block 1[0]', '→ 堆块 1[0]'],
     [{ pointer: 'other', address: 4096 }, '→ 0x00001000', '→ 0x00001000'],
+    [{ pointer: 'other', address: 4096, chars: 'Enter' }, '→ "Enter"', '→ "Enter"'],
+    [{ pointer: 'var', depth: 1, name: 'line', chars: 'ab' }, '→ line "ab"', '→ line "ab"'],
+    [{ pointer: 'var', depth: 0, name: 'n', ref: true, deref: { text: '6' } }, '6 (→ n in main)', '6 (→ main 中的 n)'],
     [{ fields: [{ name: 'value', value: { text: '3' } }, { name: 'ok', value: { text: 'true' } }] }, '{ value: 3, ok: true }', '{ value: 3, ok: true }'],
     [{ other: 'std::vector<int>' }, 'std::vector<int>', 'std::vector<int>'],
   ];

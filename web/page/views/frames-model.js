@@ -12,9 +12,12 @@
 //   { cells, count, from }        an array, FROM each cell's index
 //   { fields: [{ name, value }] } a struct
 //   { pointer: 'null' | 'var' | 'node' | 'freed' | 'heap' | 'other', ... }
+//                                 a pointer by what it points at (a
+//                                 reference with REF and DEREF, its target's
+//                                 value; a char pointer with CHARS, the text)
 //   { other: TYPE NAME }          a value of a type not described
 // and a step may carry HEAP, the blocks of the heap that a pointer points
-// into, each { address, id, type, count, cells }.
+// into, each { address, id, type, count, cells, from }.
 
 import { addWords } from './words.js';
 import { hex } from './chain-model.js';
@@ -104,6 +107,9 @@ export function pointerText(t, value, step, from) {
   }
 }
 
+// Heap block BLOCK's cells, as an array's value.
+export const blockCells = (block) => ({ cells: block.cells ?? [], count: block.count, from: block.from });
+
 // The array's cells in order, with the gaps where it is elided: each
 // { index, value } or { gap: N } (N cells left out).
 export function cellsOf(value) {
@@ -126,13 +132,18 @@ export function valueText(t, value, step = {}, from = 0) {
   if (value === undefined || value === null) return '?';
   if (value.unset) return t('frames.unset');
   if (value.text !== undefined) return value.text;
+  if (value.pointer !== undefined) {
+    const target = pointerText(t, value, step, from);
+    if (value.ref && value.deref !== undefined) return `${valueText(t, value.deref, step, from)} (${target})`;
+    if (value.chars !== undefined) return value.pointer === 'other' ? `→ "${value.chars}"` : `${target} "${value.chars}"`;
+    return target;
+  }
   if (value.chars !== undefined) {
     const length = value.size === undefined
       ? t('frames.stringLength', { length: value.length })
       : t('frames.length', { length: value.length, size: value.size });
     return `"${value.chars}" (${length})`;
   }
-  if (value.pointer !== undefined) return pointerText(t, value, step, from);
   if (value.cells !== undefined) {
     const items = cellsOf(value).map((cell) =>
       (cell.gap !== undefined ? t('frames.more', { count: cell.gap }) : `[${cell.index}] ${valueText(t, cell.value, step, from)}`));

@@ -11,7 +11,7 @@
 // in the run) and 'language'; frames-model.js reads the values.
 
 import { $, el } from './dom.js';
-import { cellsOf, changedVars, valueText } from './frames-model.js';
+import { blockCells, cellsOf, changedVars, valueText } from './frames-model.js';
 import { hex } from './chain-model.js';
 import { nodeBox } from './chain-drawing.js';
 
@@ -54,17 +54,26 @@ function drawValue(t, value, step, from, cellKey = null) {
   if (value === undefined || value === null) return el('span', {}, '?');
   if (value.unset) return el('span', { className: 'frames-unset' }, t('frames.unset'));
   if (value.text !== undefined) return el('span', { className: 'frames-scalar' }, value.text);
+  if (value.pointer !== undefined) {
+    const plain = { ...value, chars: undefined, deref: undefined };
+    const marker = el('span', { className: `frames-pointer frames-pointer-${value.pointer}` }, valueText(t, plain, step, from));
+    const target = pointsTo(value);
+    if (target !== null) marker.dataset.points = target;
+    // A reference shows the value it refers to; a char pointer, its text.
+    if (value.ref && value.deref !== undefined) {
+      return el('span', { className: 'frames-ref' }, drawValue(t, value.deref, step, from), ' ', marker);
+    }
+    if (value.chars !== undefined) {
+      const text = el('span', { className: 'frames-text' }, `"${value.chars}"`);
+      return value.pointer === 'other' ? el('span', {}, '→ ', text) : el('span', {}, marker, ' ', text);
+    }
+    return marker;
+  }
   if (value.chars !== undefined) {
     const length = value.size === undefined ? t('frames.stringLength', { length: value.length })
       : t('frames.length', { length: value.length, size: value.size });
-    return el('span', { className: 'frames-chars' }, el('q', {}, value.chars), ' ',
+    return el('span', { className: 'frames-chars' }, el('span', { className: 'frames-text' }, `"${value.chars}"`), ' ',
               el('span', { className: 'frames-length' }, `(${length})`));
-  }
-  if (value.pointer !== undefined) {
-    const marker = el('span', { className: `frames-pointer frames-pointer-${value.pointer}` }, valueText(t, value, step, from));
-    const target = pointsTo(value);
-    if (target !== null) marker.dataset.points = target;
-    return marker;
   }
   if (value.cells !== undefined) {
     const row = el('span', { className: 'frames-cells' });
@@ -149,7 +158,7 @@ function drawHeap(t, step) {
   box.append(el('h4', { className: 'frame-head' }, t('frames.heapHeading')));
   for (const block of step.heap) {
     const words = t('frames.heap', { id: block.id, type: block.type, count: block.count, address: hex(block.address ?? 0) });
-    const cells = block.cells?.cells !== undefined ? block.cells : { cells: [], count: block.count };
+    const cells = blockCells(block);
     const drawn = drawValue(t, cells, step, -1, (index) => heapKey(block.id, index));
     drawn.setAttribute('aria-hidden', 'true');
     const scroll = el('div', { className: 'frame-scroll', tabIndex: 0 },
@@ -162,18 +171,22 @@ function drawHeap(t, step) {
   return box;
 }
 
-// Whether RECT's middle is within the boxes that scroll around ELEMENT up
-// to STOP (a target scrolled out of sight gets no arrow).
-function inSight(element, rect, stop) {
-  const x = (rect.left + rect.right) / 2;
-  const y = (rect.top + rect.bottom) / 2;
+// The part of ELEMENT in sight within the boxes that scroll around it up to
+// STOP, as { left, right, top, bottom }; null where none is (a target
+// scrolled out of sight gets no arrow).
+function inSight(element, stop) {
+  const rect = element.getBoundingClientRect();
+  let { left, right, top, bottom } = rect;
   for (let box = element.parentElement; box && box !== stop; box = box.parentElement) {
     const style = getComputedStyle(box);
     if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
     const r = box.getBoundingClientRect();
-    if (x < r.left || x > r.right || y < r.top || y > r.bottom) return false;
+    left = Math.max(left, r.left);
+    right = Math.min(right, r.right);
+    top = Math.max(top, r.top);
+    bottom = Math.min(bottom, r.bottom);
   }
-  return rect.width > 0 || rect.height > 0;
+  return right > left && bottom > top ? { left, right, top, bottom } : null;
 }
 
 class FramesView {
@@ -246,9 +259,9 @@ class FramesView {
     for (const source of frames.querySelectorAll('[data-points]')) {
       const target = this.target(source.dataset.points);
       if (!target) continue;
-      const from = source.getBoundingClientRect();
-      const to = target.getBoundingClientRect();
-      if (!inSight(source, from, section) || !inSight(target, to, section)) continue;
+      const from = inSight(source, section);
+      const to = inSight(target, section);
+      if (!from || !to) continue;
       const sx = from.right - base.left + 2;
       const sy = (from.top + from.bottom) / 2 - base.top;
       const ex = to.right - base.left + 2;
