@@ -161,11 +161,23 @@ test('every kind of value drawn: text, quoted text, elided cells, fields, "not s
       const numbers = path.getAttribute('d').match(/-?[\d.]+/g).map(Number);
       return { x: numbers.at(-2), y: numbers.at(-1) };
     });
-    const hits = (r, end) => end.x >= r.left - 1 && end.x <= r.right + 8 && end.y >= r.top - 1 && end.y <= r.bottom + 1;
+    const hits = (r, end) => end.x >= r.left - 1 && end.x <= r.right + 2 && end.y >= r.top - 2 && end.y <= r.bottom + 1;
     return Object.fromEntries(Object.entries(targets).map(([name, element]) => [name, !!element && ends.some((end) => hits(rect(element), end))]));
   });
   assert.deepEqual(arrows, { a3: true, node: true, heap: true, count: true });
   assert.deepEqual(serious(await axeViolations(page, '#chain')), [], describe(await axeViolations(page, '#chain')));
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.$eval('#chain-moment', (moment) => moment.scrollIntoView());
+  await page.screenshot({ path: path.join(shotDir, 'frames-every-kind-desktop.png') });
+  // At a phone's width: the wide tables scroll within their frames, not
+  // the page. (A viewport that stays a desktop's: a phone's would load the
+  // page again.)
+  await page.setViewport({ width: 375, height: 800 });
+  await waitFor(page, 'the page to take the new width', () => document.documentElement.scrollWidth <= window.innerWidth).catch(() => {});
+  await assertNoSideways(page, 'every kind of value on a phone');
+  assert.deepEqual(serious(await axeViolations(page, '#chain')), [], describe(await axeViolations(page, '#chain')));
+  await page.$eval('#frames-panel', (panel) => panel.scrollIntoView());
+  await page.screenshot({ path: path.join(shotDir, 'frames-every-kind-phone.png') });
 
   // In Chinese.
   await page.click('button[data-language="zh"]');

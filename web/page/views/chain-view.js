@@ -223,7 +223,8 @@ class ChainView {
   hideControl(step) {
     const { t } = this.page;
     const { hide, unhide } = this.view;
-    const fn = this.stepsRun ? step.where?.[0]?.fn : undefined;
+    // (main's inside is the whole run: it is not offered.)
+    const fn = this.stepsRun && step.where?.length > 1 ? step.where[0].fn : undefined;
     hide.hidden = fn === undefined;
     if (fn !== undefined) {
       hide.dataset.fn = fn;

@@ -135,7 +135,8 @@ function drawFrame(t, frame, step, changed, innermost) {
     const isChanged = changed.has(key);
     const cellKey = variable.value?.cells ? (index) => varKey(frame.depth, variable.name, index) : null;
     const value = valueCell(t, variable.value, step, frame.depth, cellKey, isChanged);
-    value.dataset.target = key;
+    // (An arrow to the variable ends at its value drawn.)
+    value.firstChild.dataset.target = key;
     const row = el('tr', { className: isChanged ? 'frames-changed' : '' },
                    el('th', { scope: 'row', className: 'frames-name' }, variable.name),
                    el('td', { className: 'frames-type' }, variable.type ?? ''), value);
@@ -264,12 +265,16 @@ class FramesView {
       if (!from || !to) continue;
       const sx = from.right - base.left + 2;
       const sy = (from.top + from.bottom) / 2 - base.top;
-      const ex = to.right - base.left + 2;
-      const ey = (to.top + to.bottom) / 2 - base.top;
+      // Into an element's cell from above (its neighbours lie beside it);
+      // into anything else from its right.
+      const cell = target.classList.contains('frames-cell');
+      const ex = cell ? (to.left + to.right) / 2 - base.left : to.right - base.left + 1;
+      const ey = cell ? to.top - base.top - 1 : (to.top + to.bottom) / 2 - base.top;
       const bend = Math.min(section.offsetWidth - 4, Math.max(sx, ex) + 18 + Math.min(40, Math.abs(ey - sy) / 6));
+      const last = cell ? `${ex},${ey - 28} ${ex},${ey}` : `${bend},${ey} ${ex},${ey}`;
       this.arrows.append(svg('circle', { cx: sx, cy: sy, r: 2.5, class: 'frames-arrow-dot' }));
       this.arrows.append(svg('path', {
-        d: `M${sx},${sy} C${bend},${sy} ${bend},${ey} ${ex + 3},${ey}`,
+        d: `M${sx},${sy} C${bend},${sy} ${last}`,
         class: 'frames-arrow', 'marker-end': 'url(#frames-arrowhead)',
       }));
     }
