@@ -10,6 +10,7 @@
 // memory is read: nothing here calls into the program.
 
 import { blockEvent, chainLimits } from '../shared/protocol.js';
+import { same } from './values.js';
 
 // LAYOUT holds the node types ({ types: [] } for a program with none, whose
 // pictures then hold no nodes); FRAMES_NOW, when the run is of the step-giving
@@ -99,7 +100,8 @@ export function ChainPictures(layout, framesNow = null) {
       picture.node = live.get(address).id;
       picture.address = address;
     }
-    if (kind === 'branch' && last !== null && live.size > chainLimits.nodesRead) {
+    var inside = kind === 'branch' || kind === 'call' || kind === 'return';
+    if (inside && last !== null && live.size > chainLimits.nodesRead) {
       picture.nodes = last.nodes;
       picture.more = last.more;
       taken.push(picture);
@@ -108,7 +110,10 @@ export function ChainPictures(layout, framesNow = null) {
     last = picture;
     var addresses = chosen(view, address);
     picture.more = live.size - addresses.length;
-    inAll += addresses.length;
+    // The ordinary build counts every node of every picture; the
+    // step-giving build, whose pictures share the nodes that did not change,
+    // counts the nodes read anew.
+    if (!framesNow) inAll += addresses.length;
     for (var a of addresses) {
       var node = live.get(a);
       var unset = kind === 'made' && a === address;
@@ -118,6 +123,14 @@ export function ChainPictures(layout, framesNow = null) {
         var where = link(next);
         entry.link = where.link;
         if (where.target !== undefined) entry.target = where.target;
+      }
+      // A node as it was at the picture before is the same object, so that
+      // the pictures of a long chain share their nodes.
+      if (same(node.entry, entry)) {
+        entry = node.entry;
+      } else {
+        node.entry = entry;
+        if (framesNow) ++inAll;
       }
       picture.nodes.push(entry);
     }

@@ -276,7 +276,7 @@ function makeRun() {
             // Deep recursion keeps its frames.
             Error.stackTraceLimit = mostFrames + 40;
             pictures = ChainPictures(m.chainLayout || { types: [] }, () => frames.now());
-            const heap = { nodeAt: pictures.nodeAt, blockAt: heapBlocks.blockAt };
+            const heap = { nodeAt: pictures.nodeAt, blockAt: heapBlocks.blockAt, freedAt: heapBlocks.freedAt };
             frames = makeFrames(table, place, stackText, heap, memoryBuffer);
             post({ type: toPage.steps });
           } else if (m.chainLayout) {

@@ -15,7 +15,7 @@
 // made or freed).
 
 import { calledFromOwn, framesOf, mostFrames, placeOfHook } from './source-lines.js';
-import { readValue } from './values.js';
+import { readValue, same } from './values.js';
 
 // TABLE (parsed, or null where the build has none), PLACE (source-lines.js'
 // linesOf), STACK() the browser's call stack as text, HEAP the blocks of the
@@ -65,12 +65,15 @@ export function makeFrames(table, place, stack, heap, memory) {
   // basic block it is in and the calls made since that block began.
   const pointOf = (frame, what) => `${frame.code}/${frame.block}/${frame.calls}/${what}`;
 
-  const placeFrame = (frame, where) => {
+  // A frame at WHERE. The furthest line it has come to tells which of its
+  // locals are set: a return's line (its closing brace, or a return
+  // statement) does not.
+  const placeFrame = (frame, where, returning = false) => {
     if (!where) return;
     frame.file = where.file;
     frame.line = where.line;
     frame.at = where.at;
-    if (where.line > frame.furthest) frame.furthest = where.line;
+    if (!returning && where.line > frame.furthest) frame.furthest = where.line;
   };
 
   return {
@@ -86,6 +89,8 @@ export function makeFrames(table, place, stack, heap, memory) {
         const caller = frames.at(-1);
         let site = null;
         if (caller) {
+          // Its parameters were stored once its call was told.
+          caller.entering = false;
           const key = pointOf(caller, 'call');
           ++caller.calls;
           site = sites.get(key);
@@ -116,7 +121,8 @@ export function makeFrames(table, place, stack, heap, memory) {
         site = (stackFrames() ?? [])[0] ?? null;
         sites.set(key, site);
       }
-      placeFrame(frame, site);
+      placeFrame(frame, site, true);
+      frame.entering = false;
       return true;
     },
 
@@ -178,17 +184,26 @@ export function makeFrames(table, place, stack, heap, memory) {
           fn: frame.name, file: frame.file, line: frame.line, depth: frames.length - 1 - k,
         };
         if (frame.fn && view) {
-          out.vars = [];
+          const vars = [];
           for (const variable of frame.fn.vars) {
             if (variable.scopes && !variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) continue;
             const unset = variable.param ? frame.entering : frame.furthest <= variable.line;
-            out.vars.push({
+            vars.push({
               name: variable.name,
               type: types[variable.type]?.name ?? '?',
               value: unset ? { unset: true } : readValue(view, frame.base + variable.at, variable.type, targets),
             });
           }
+          // A frame's values as at the step before are the same objects, so
+          // that a run's many steps share them.
+          if (!same(vars, frame.vars)) frame.vars = vars;
+          out.vars = frame.vars;
         }
+        if (frame.shown && frame.shown.line === out.line && frame.shown.file === out.file &&
+            frame.shown.vars === out.vars && frame.shown.depth === out.depth) {
+          return frame.shown;
+        }
+        frame.shown = out;
         return out;
       });
       return { where, heap: [...targets.blocks.values()] };
@@ -198,18 +213,30 @@ export function makeFrames(table, place, stack, heap, memory) {
 
 // The blocks of the heap (malloc's, and so new's), as the build tells them
 // (Module.onHeap): each { id, address, size }, counted from 1 in the order
-// they were made; blockAt(address) the live block that holds ADDRESS.
+// they were made; blockAt(address) the live block that holds ADDRESS,
+// freedAt(address) the freed block that began there, until its memory is
+// given out again.
 export function makeHeapBlocks() {
-  const live = new Map();  // address to block
-  let sorted = null;       // the live blocks by address, made again after a change
+  const live = new Map();   // address to block
+  const freed = new Map();  // address to the block freed there
+  let sorted = null;        // the live blocks by address, made again after a change
   let made = 0;
   return {
     allocated(address, size) {
       live.set(address, { id: ++made, address, size });
+      freed.delete(address);
       sorted = null;
     },
     released(address) {
-      if (live.delete(address)) sorted = null;
+      const block = live.get(address);
+      if (!block) return;
+      live.delete(address);
+      freed.set(address, block);
+      if (freed.size > 10000) freed.delete(freed.keys().next().value);
+      sorted = null;
+    },
+    freedAt(address) {
+      return freed.get(address) ?? null;
     },
     blockAt(address) {
       const exact = live.get(address);

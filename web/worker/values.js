@@ -15,6 +15,18 @@ export const cellsShown = 20;
 const deepest = 3;       // structs and arrays within each other, at most
 const longestText = 400;  // bytes of a string shown
 
+// Whether A and B, plain data (numbers, text, arrays and objects of them),
+// are the same.
+export function same(a, b) {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  for (const key of keys) if (!same(a[key], b[key])) return false;
+  return true;
+}
+
 // The text of BYTES (GBK), up to the first NUL.
 function textOf(bytes) {
   const end = bytes.indexOf(0);
@@ -75,22 +87,23 @@ function cells(view, address, of, count, targets, depth) {
   return { cells: from.map((k) => readValue(view, address + k * size, of, targets, depth + 1)), count, from };
 }
 
-// libc++'s std::string on a 32-bit machine: a short string holds its
-// length, doubled, in its first byte and its bytes after it; a long one has
-// that byte's lowest bit set, its length at 4 and its bytes' address at 8.
+// libc++'s std::string as this runtime builds it (its second ABI, the
+// alternate layout), 12 bytes: a short string holds its bytes from 0 and
+// its length in byte 11; a long one, the top bit of byte 11 set, holds its
+// bytes' address at 0 and its length at 4.
 function stringValue(view, address) {
-  const first = view.getUint8(address);
+  const last = view.getUint8(address + 11);
   let length;
   let data;
-  if ((first & 1) === 0) {
-    length = first >> 1;
-    data = address + 1;
+  if ((last & 0x80) === 0) {
+    length = last;
+    data = address;
   } else {
+    data = view.getUint32(address, true);
     length = view.getUint32(address + 4, true);
-    data = view.getUint32(address + 8, true);
   }
   const shown = Math.min(length, longestText);
-  if (!fits(view, data, shown)) return { other: 'std::string' };
+  if (length > 0x7fffffff || !fits(view, data, shown)) return { other: 'std::string' };
   return { chars: decoder.decode(new Uint8Array(view.buffer, data, shown)), length, size: length };
 }
 
@@ -137,6 +150,8 @@ function pointerValue(view, address, to, targets) {
     }
     return { pointer: 'heap', address, block: block.id, index };
   }
+  const gone = targets.heap.freedAt(address);
+  if (gone) return { pointer: 'freed', address, block: gone.id };
   return { pointer: 'other', address };
 }
 
