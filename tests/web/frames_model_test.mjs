@@ -136,6 +136,7 @@ test('values in words, in both languages', () => {
     [{ pointer: 'var', depth: 1, name: 'total' }, '→ total', '→ total'],
     [{ pointer: 'node', node: 2 }, '→ node 2', '→ 结点 2'],
     [{ pointer: 'freed', node: 3 }, '→ freed node 3', '→ 已释放的结点 3'],
+    [{ pointer: 'freed', address: 64, block: 4 }, '→ freed block 4', '→ 已释放的堆块 4'],
     [{ pointer: 'heap', block: 1, index: 0 }, '→ block 1[0]', '→ 堆块 1[0]'],
     [{ pointer: 'other', address: 4096 }, '→ 0x00001000', '→ 0x00001000'],
     [{ pointer: 'other', address: 4096, chars: 'Enter' }, '→ "Enter"', '→ "Enter"'],

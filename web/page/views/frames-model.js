@@ -40,6 +40,7 @@ addWords({
     'frames.null': 'null',
     'frames.toNode': '→ node {node}',
     'frames.toFreed': '→ freed node {node}',
+    'frames.toFreedBlock': '→ freed block {block}',
     'frames.toVar': '→ {target}',
     'frames.toVarIn': '→ {target} in {fn}',
     'frames.toHeap': '→ block {block}[{index}]',
@@ -69,6 +70,7 @@ addWords({
     'frames.null': 'null',
     'frames.toNode': '→ 结点 {node}',
     'frames.toFreed': '→ 已释放的结点 {node}',
+    'frames.toFreedBlock': '→ 已释放的堆块 {block}',
     'frames.toVar': '→ {target}',
     'frames.toVarIn': '→ {fn} 中的 {target}',
     'frames.toHeap': '→ 堆块 {block}[{index}]',
@@ -91,12 +93,14 @@ const frameAt = (step, depth) => step.where?.find((frame) => frame.depth === dep
 
 // A pointer's target in words, written by T, the pointer being in the
 // frame at depth FROM of STEP: "null", "→ a[3]", "→ n in main", "→ node 2",
-// "→ freed node 3", "→ block 1[0]".
+// "→ freed node 3", "→ block 1[0]", "→ freed block 4".
 export function pointerText(t, value, step, from) {
   switch (value.pointer) {
     case 'null': return t('frames.null');
     case 'node': return t('frames.toNode', { node: value.node });
-    case 'freed': return t('frames.toFreed', { node: value.node });
+    case 'freed':
+      if (value.node === undefined) return t('frames.toFreedBlock', { block: value.block });
+      return t('frames.toFreed', { node: value.node });
     case 'heap': return t('frames.toHeap', { block: value.block, index: value.index ?? 0 });
     case 'var': {
       const target = value.index === undefined ? value.name : `${value.name}[${value.index}]`;

@@ -44,7 +44,7 @@ const heapKey = (block, index) => (index === undefined ? `heap ${block}` : `heap
 function pointsTo(value) {
   if (value.pointer === 'var') return varKey(value.depth, value.name, value.index);
   if (value.pointer === 'heap') return heapKey(value.block, value.index);
-  if (value.pointer === 'node' || value.pointer === 'freed') return `node ${value.node}`;
+  if ((value.pointer === 'node' || value.pointer === 'freed') && value.node !== undefined) return `node ${value.node}`;
   return null;
 }
 
