@@ -102,7 +102,7 @@ function everyKind(picture, number) {
       { name: 'a', type: 'int[1000]', value: { cells: from.map((index) => ({ text: String(index * 2) })), count: 1000, from } },
       { name: 'p', type: 'int *', value: { pointer: 'var', address: 4, depth: 0, name: 'a', index: 3 } },
       { name: 'first', type: 'score_node *', value: picture.nodes.length > 0
-        ? { pointer: 'node', address: picture.nodes[0].address, node: picture.nodes[0].id } : { pointer: 'null' } },
+        ? { pointer: 'node', address: picture.nodes.at(-1).address, node: picture.nodes.at(-1).id } : { pointer: 'null' } },
       { name: 'block', type: 'int *', value: { pointer: 'heap', address: 8, block: 1, index: 2 } },
       { name: 'pair', type: 'read_pair', value: { fields: [{ name: 'ok', value: { text: 'true' } }, { name: 'word', value: { chars: 'ab', length: 2, size: 2 } }] } },
       { name: 'later', type: 'int', value: { unset: true } },
@@ -134,7 +134,7 @@ test('every kind of value drawn: text, quoted text, elided cells, fields, "not s
   assert.match(values.a[1], /^00122436.*38… 960 more …9801960.*9991998/);
   assert.match(values.a[1], /1000 elements: \[0\] 0, .*\[19\] 38, … 960 more …, \[980\] 1960, /);
   assert.equal(values.p[1], '→ a[3]');
-  assert.equal(values.first[1], `→ node ${moments[k].nodes[0].id}`);
+  assert.equal(values.first[1], `→ node ${moments[k].nodes.at(-1).id}`);
   assert.equal(values.block[1], '→ block 1[2]');
   assert.equal(values.later[1], 'not set');
   assert.equal(values.none[1], 'null');
@@ -145,7 +145,7 @@ test('every kind of value drawn: text, quoted text, elided cells, fields, "not s
 
   // An arrow from each pointer to its target: a[3]'s cell, the node's box
   // in the chain's drawing, the heap block's cell, and count's row.
-  const arrows = await page.evaluate(() => {
+  const arrows = await page.evaluate((node) => {
     const section = document.getElementById('chain').getBoundingClientRect();
     const rect = (element) => {
       const r = element.getBoundingClientRect();
@@ -153,7 +153,7 @@ test('every kind of value drawn: text, quoted text, elided cells, fields, "not s
     };
     const targets = {
       a3: document.querySelector('#frames [data-target="0 a 3"]'),
-      node: document.querySelector(`#chain-drawing g[data-node] .chain-box`),
+      node: document.querySelector(`#chain-drawing g[data-node="${node}"] .chain-box`),
       heap: document.querySelector('#frames [data-target="heap 1 2"]'),
       count: document.querySelector('#frames [data-target="0 count"]'),
     };
@@ -163,7 +163,7 @@ test('every kind of value drawn: text, quoted text, elided cells, fields, "not s
     });
     const hits = (r, end) => end.x >= r.left - 1 && end.x <= r.right + 2 && end.y >= r.top - 2 && end.y <= r.bottom + 1;
     return Object.fromEntries(Object.entries(targets).map(([name, element]) => [name, !!element && ends.some((end) => hits(rect(element), end))]));
-  });
+  }, moments[k].nodes.at(-1).id);
   assert.deepEqual(arrows, { a3: true, node: true, heap: true, count: true });
   assert.deepEqual(serious(await axeViolations(page, '#chain')), [], describe(await axeViolations(page, '#chain')));
   fs.mkdirSync(shotDir, { recursive: true });

@@ -117,6 +117,9 @@ function valueCell(t, value, step, from, cellKey, changed) {
   return cell;
 }
 
+// A type's name, broken nowhere before its * or &.
+const typeName = (name) => (name ?? '').replace(/ (?=[*&])/g, '\u00a0');
+
 // FRAME of STEP: its head and its table of variables; CHANGED the set of
 // the step's changed variables.
 function drawFrame(t, frame, step, changed, innermost) {
@@ -139,7 +142,7 @@ function drawFrame(t, frame, step, changed, innermost) {
     value.firstChild.dataset.target = key;
     const row = el('tr', { className: isChanged ? 'frames-changed' : '' },
                    el('th', { scope: 'row', className: 'frames-name' }, variable.name),
-                   el('td', { className: 'frames-type' }, variable.type ?? ''), value);
+                   el('td', { className: 'frames-type' }, typeName(variable.type)), value);
     body.append(row);
   }
   const head = el('thead', {}, el('tr', {}, ...['frames.name', 'frames.type', 'frames.value'].map((key) =>
