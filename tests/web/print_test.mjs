@@ -1,7 +1,8 @@
 // The page on paper: printed to PDF (as the browser's print does), a
 // program's page holds its summary, every file of its source with line
 // numbers, and the run's transcript, Chinese as Chinese; no controls; and
-// the chain's picture where the program has one.
+// the chain's picture where the program has one, and in the step view the
+// step's frames.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -76,5 +77,37 @@ test('nodechain on paper has the chain\'s picture and its words, at the step sho
   assert.ok(text.includes('85 60 78'), 'the transcript');
   await page.emulateMediaType('print');
   await page.screenshot({ path: path.join(shotDir, 'print-nodechain.png'), fullPage: true });
+  await page.close();
+});
+
+test('binform\'s steps on paper: the step shown with its frames, innermost first, and none of the step view\'s controls', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#binform?in=6&steps`, { timeout: wait });
+  await waitFor(page, 'binform to end with every step', () =>
+    document.documentElement.dataset.state === 'ended' && document.getElementById('chain').dataset.complete === 'true');
+  // The first step three calls deep, as the slider finds it.
+  const found = await page.evaluate(() => {
+    const slider = document.getElementById('chain-slider');
+    for (let n = 1; n <= Number(slider.max); ++n) {
+      slider.value = String(n);
+      slider.dispatchEvent(new Event('input'));
+      if (document.querySelectorAll('#frames .frame').length === 4) return n;
+    }
+    return 0;
+  });
+  assert.ok(found > 0, 'a step with to_binary three deep');
+  const heads = await page.$$eval('#frames .frame-head', (all) => all.map((head) => head.textContent));
+  const text = squeeze(await pdfText(await page.pdf({ format: 'A4', printBackground: true })));
+  assert.ok(text.includes('Variables'), 'the frames\' heading');
+  let at = -1;
+  for (const head of heads) {
+    const next = text.indexOf(squeeze(head.replace(/main\.cpp$/, '')).trim(), at + 1);
+    assert.ok(next > at, `the frame ${head}, after the one before it`);
+    at = next;
+  }
+  for (const control of ['Step over', 'Step out', 'Hide the inside']) assert.ok(!text.includes(control), `no ${control}`);
+  await page.emulateMediaType('print');
+  await page.screenshot({ path: path.join(shotDir, 'print-binform-steps.png'), fullPage: true });
+  assert.deepEqual(pageErrors.get(page), []);
   await page.close();
 });

@@ -28,6 +28,7 @@ import { makeSourceFiles } from '../views/source-files.js';
 import { initRoster } from '../views/roster.js';
 import { makeRosterTool } from '../views/roster-tool.js';
 import { initChain } from '../views/chain-view.js';
+import { initFrames } from '../views/frames-view.js';
 import { initPrint } from '../views/print.js';
 import { initEmbed } from '../views/embed.js';
 import { initOffline } from '../views/offline.js';
@@ -113,6 +114,7 @@ export async function main({ address: first, loads, workers }) {
   inputLine = initInputLine(page);
   initPrint(page);
   initEmbed(page);
+  initFrames(page);
   chain = initChain(page);
   terminal.open($('terminal'));
   performance.mark('terminal-open');

@@ -21,8 +21,10 @@
 //   language  (lang)     the page's language changed (language.js)
 //   steps     (on)       the step view was opened or closed: the program
 //             runs again, of its step-giving build or not
-//   step      (step)     the step view shows STEP (a picture, with its
-//             WHERE), or null: the source view marks its lines
+//   step      (step, before)  the step view shows STEP (a picture, with its
+//             WHERE), or null: the source view marks its lines, the frames'
+//             view shows its variables, marking those that changed since
+//             BEFORE (the step before it in the run, or null)
 
 // A bus: on(EVENT, CALLBACK) and emit(EVENT, ...VALUES).
 export function makeEvents() {

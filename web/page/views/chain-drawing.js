@@ -143,3 +143,6 @@ export function drawStep(t, step, type, rowOf, element) {
   for (const node of step.nodes) drawing.append(drawNode(node, plan));
   element.replaceChildren(drawing);
 }
+
+// The box of node ID in the drawing in ELEMENT, or null.
+export const nodeBox = (element, id) => element.querySelector(`g[data-node="${id}"] .chain-box`);

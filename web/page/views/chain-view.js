@@ -6,11 +6,19 @@
 // each with its moment in words and the output up to it. Under the drawing
 // the same step is written as text, for a screen reader.
 //
+// For a run of the step-giving build, Step over goes to the next step whose
+// stack is no deeper than the shown step's, Step out to the next one less
+// deep, and the inside of the innermost frame's function can be hidden:
+// Previous, Next, the slider and those two then pass over the steps inside
+// it (frames-model.js). The shown step's frames and variables are
+// frames-view.js's, which hears 'step'.
+//
 // #NAME?...&step=N opens the run at step N, once the run gets there.
 
 import { $ } from './dom.js';
 import { Steps, momentText, stepText, whereLine } from './chain-model.js';
 import { drawStep } from './chain-drawing.js';
+import { nextShown, sliderStep, stepOut, stepOver } from './frames-model.js';
 import { toPage } from '../../shared/protocol.js';
 
 // The step that ADDRESS asks for, or null.
@@ -85,6 +93,10 @@ function elements() {
     slider: $('chain-slider'),
     previous: $('chain-previous'),
     next: $('chain-next'),
+    over: $('chain-over'),
+    out: $('chain-out'),
+    hide: $('chain-hide'),
+    unhide: $('chain-unhide'),
     count: $('chain-count'),
     moment: $('chain-moment'),
     where: $('chain-where'),
@@ -104,7 +116,7 @@ function showNone(t, view) {
   view.drawing.replaceChildren();
   view.text.replaceChildren();
   view.output.textContent = '';
-  view.previous.disabled = view.next.disabled = true;
+  view.previous.disabled = view.next.disabled = view.over.disabled = view.out.disabled = true;
   view.section.dataset.step = '0';
 }
 
@@ -129,6 +141,7 @@ class ChainView {
     this.stepsRun = false; // the run is of the step-giving build
     this.pending = false; // a drawing is due
     this.drawn = 0;       // when the view was last drawn
+    this.hidden = new Set(); // the functions whose inside is hidden
     this.reset();
   }
 
@@ -154,6 +167,7 @@ class ChainView {
     this.heading();
     drawing.hidden = this.layout === null;
     where.hidden = !this.stepsRun;
+    this.stepControls();
     const total = this.steps.length;
     slider.max = String(Math.max(total, 1));
     slider.min = '1';
@@ -161,7 +175,7 @@ class ChainView {
     if (total === 0) {
       showNone(t, this.view);
       where.textContent = '';
-      this.page.emit('step', null);
+      this.page.emit('step', null, null);
       return;
     }
     if (this.following || this.shown >= total) this.shown = total - 1;
@@ -169,19 +183,64 @@ class ChainView {
     const step = this.steps.at(shown);
     slider.value = String(shown + 1);
     slider.setAttribute('aria-valuetext', t('chain.count', { n: shown + 1, total }));
-    previous.disabled = shown === 0;
-    next.disabled = shown === total - 1;
+    previous.disabled = this.move(-1) < 0;
+    next.disabled = this.move(1) < 0;
+    this.view.over.disabled = stepOver(this.steps, shown, this.hidden) < 0;
+    this.view.out.disabled = stepOut(this.steps, shown, this.hidden) < 0;
+    this.hideControl(step);
     count.textContent = t('chain.count', { n: shown + 1, total });
     moment.textContent = momentText(t, step);
     where.textContent = whereLine(t, step);
     if (this.layout !== null) drawStep(t, step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
     text.replaceChildren(...textItems(t, step, this.layout !== null));
     this.showOutput(step);
-    this.page.emit('step', step);
+    this.page.emit('step', step, shown > 0 ? this.steps.at(shown - 1) : null);
     section.dataset.step = String(shown + 1);
     section.dataset.steps = String(total);
     // Every step of a run that has ended is in the view.
     section.dataset.complete = String(!this.page.running());
+  }
+
+  // The step a press of Previous (DIRECTION -1) or Next (1) goes to: the
+  // nearest not hidden; -1 where there is none.
+  move(direction) {
+    return nextShown(this.steps, this.shown, direction, this.hidden);
+  }
+
+  // Step over, Step out and the hiding of a function's inside are for the
+  // step-giving build's runs.
+  stepControls() {
+    const { over, out, hide, unhide } = this.view;
+    over.hidden = out.hidden = !this.stepsRun;
+    if (!this.stepsRun) hide.hidden = unhide.hidden = true;
+    over.textContent = this.page.t('frames.over');
+    out.textContent = this.page.t('frames.out');
+  }
+
+  // "Hide the inside of FN", FN the innermost frame's function of STEP,
+  // pressed while its inside is hidden; and, while any is, the button that
+  // shows them all again.
+  hideControl(step) {
+    const { t } = this.page;
+    const { hide, unhide } = this.view;
+    // (main's inside is the whole run: it is not offered.)
+    const fn = this.stepsRun && step.where?.length > 1 ? step.where[0].fn : undefined;
+    hide.hidden = fn === undefined;
+    if (fn !== undefined) {
+      hide.dataset.fn = fn;
+      hide.textContent = t('frames.hide', { fn });
+      hide.setAttribute('aria-pressed', String(this.hidden.has(fn)));
+    }
+    unhide.hidden = !this.stepsRun || this.hidden.size === 0;
+    unhide.textContent = t('frames.unhide', { count: this.hidden.size });
+  }
+
+  // Hides the inside of function FN, or shows it again (ON false); the step
+  // shown stays, even where it is now inside.
+  hideInside(fn, on) {
+    if (on) this.hidden.add(fn);
+    else this.hidden.delete(fn);
+    this.draw();
   }
 
   // The heading and its words: "Chain" for a program with chains, "Steps"
@@ -231,7 +290,7 @@ class ChainView {
   }
 
   show(index) {
-    if (this.steps.length === 0) return;
+    if (this.steps.length === 0 || index < 0) return;
     this.shown = Math.max(0, Math.min(this.steps.length - 1, index));
     this.following = false;
     this.draw();
@@ -258,13 +317,28 @@ class ChainView {
 // but on the slider (which has its own).
 function listenToControls(chain) {
   const { section, slider, previous, next } = chain.view;
-  slider.addEventListener('input', () => chain.show(Number(slider.value) - 1));
-  previous.addEventListener('click', () => chain.show(chain.shown - 1));
-  next.addEventListener('click', () => chain.show(chain.shown + 1));
+  const { over, out, hide, unhide } = chain.view;
+  slider.addEventListener('input', () => {
+    const wanted = Math.min(chain.steps.length - 1, Number(slider.value) - 1);
+    chain.show(sliderStep(chain.steps, chain.shown, wanted, chain.hidden));
+  });
+  previous.addEventListener('click', () => chain.show(chain.move(-1)));
+  next.addEventListener('click', () => chain.show(chain.move(1)));
+  over.addEventListener('click', () => chain.show(stepOver(chain.steps, chain.shown, chain.hidden)));
+  out.addEventListener('click', () => chain.show(stepOut(chain.steps, chain.shown, chain.hidden)));
+  hide.addEventListener('click', () => chain.hideInside(hide.dataset.fn, hide.getAttribute('aria-pressed') !== 'true'));
+  unhide.addEventListener('click', () => {
+    chain.hidden.clear();
+    chain.draw();
+    chain.view.hide.focus();
+  });
+  // The arrow keys go to the step before and after; O steps over, U out.
   section.addEventListener('keydown', (event) => {
     if (event.target === slider || event.altKey || event.ctrlKey || event.metaKey) return;
-    if (event.key === 'ArrowLeft') chain.show(chain.shown - 1);
-    else if (event.key === 'ArrowRight') chain.show(chain.shown + 1);
+    if (event.key === 'ArrowLeft') chain.show(chain.move(-1));
+    else if (event.key === 'ArrowRight') chain.show(chain.move(1));
+    else if ((event.key === 'o' || event.key === 'O') && chain.stepsRun) over.click();
+    else if ((event.key === 'u' || event.key === 'U') && chain.stepsRun) out.click();
     else return;
     event.preventDefault();
   });
@@ -275,16 +349,17 @@ function listenToRuns(chain, page) {
     chain.wanted = stepAsked(page.address());
     chain.layout = null;
     chain.stepsRun = false;
+    chain.hidden.clear();
     chain.reset();
     chain.draw();
-    page.emit('step', null);
+    page.emit('step', null, null);
   });
   page.on('started', () => {
     delete chain.view.section.dataset.complete;
     chain.stepsRun = false;
     chain.reset();
     chain.later();
-    page.emit('step', null);
+    page.emit('step', null, null);
   });
   page.on('worker', (message) => {
     if (message.type === toPage.steps) {

@@ -1,0 +1,239 @@
+// The step view's frames and variables, read: what each value of a step of
+// the step-giving build says in words, which values changed since the step
+// before, and where Step over, Step out and the functions whose inside is
+// hidden take the view. Nothing here touches the page: frames-view.js draws
+// the frames, chain-view.js moves through the steps.
+//
+// A step's WHERE is its frames, innermost first, each { fn, file, line,
+// depth, vars }, VARS each { name, type, value }; a VALUE is one of
+//   { text }                      a scalar as the program prints it
+//   { unset: true }               not set yet
+//   { chars, length, size }       a char array or a std::string
+//   { cells, count, from }        an array, FROM each cell's index
+//   { fields: [{ name, value }] } a struct
+//   { pointer: 'null' | 'var' | 'node' | 'freed' | 'heap' | 'other', ... }
+//                                 a pointer by what it points at (a
+//                                 reference with REF and DEREF, its target's
+//                                 value; a char pointer with CHARS, the text)
+//   { other: TYPE NAME }          a value of a type not described
+// and a step may carry HEAP, the blocks of the heap that a pointer points
+// into, each { address, id, type, count, cells, from }.
+
+import { addWords } from './words.js';
+import { hex } from './chain-model.js';
+
+addWords({
+  en: {
+    'frames.heading': 'Variables',
+    'frames.line': 'line {line}',
+    'frames.name': 'Name',
+    'frames.type': 'Type',
+    'frames.value': 'Value',
+    'frames.none': 'No variables.',
+    'frames.unknown': 'Its variables are not known.',
+    'frames.unset': 'not set',
+    'frames.changed': '(changed)',
+    'frames.length': '{length} of {size} characters',
+    'frames.stringLength': '{length} characters',
+    'frames.more': '… {count} more …',
+    'frames.cells': '{count} elements',
+    'frames.null': 'null',
+    'frames.toNode': '→ node {node}',
+    'frames.toFreed': '→ freed node {node}',
+    'frames.toFreedBlock': '→ freed block {block}',
+    'frames.toVar': '→ {target}',
+    'frames.toVarIn': '→ {target} in {fn}',
+    'frames.toHeap': '→ block {block}[{index}]',
+    'frames.toOther': '→ {address}',
+    'frames.heap': 'Block {id} of the heap: {type}[{count}] at {address}',
+    'frames.heapHeading': 'Heap',
+    'frames.frame': '{fn}, line {line}',
+    'frames.over': 'Step over',
+    'frames.out': 'Step out',
+    'frames.hide': 'Hide the inside of {fn}',
+    'frames.unhide': 'Show every inside again ({count} hidden)',
+  },
+  zh: {
+    'frames.heading': '变量',
+    'frames.line': '第 {line} 行',
+    'frames.name': '名称',
+    'frames.type': '类型',
+    'frames.value': '值',
+    'frames.none': '没有变量。',
+    'frames.unknown': '不知道它的变量。',
+    'frames.unset': '尚未赋值',
+    'frames.changed': '（已改变）',
+    'frames.length': '{length} 个字符，共 {size} 个',
+    'frames.stringLength': '{length} 个字符',
+    'frames.more': '… 另有 {count} 个 …',
+    'frames.cells': '{count} 个元素',
+    'frames.null': 'null',
+    'frames.toNode': '→ 结点 {node}',
+    'frames.toFreed': '→ 已释放的结点 {node}',
+    'frames.toFreedBlock': '→ 已释放的堆块 {block}',
+    'frames.toVar': '→ {target}',
+    'frames.toVarIn': '→ {fn} 中的 {target}',
+    'frames.toHeap': '→ 堆块 {block}[{index}]',
+    'frames.toOther': '→ {address}',
+    'frames.heap': '堆块 {id}：{type}[{count}]，位于 {address}',
+    'frames.heapHeading': '堆',
+    'frames.frame': '{fn}，第 {line} 行',
+    'frames.over': '单步跳过',
+    'frames.out': '单步跳出',
+    'frames.hide': '隐藏 {fn} 的内部',
+    'frames.unhide': '重新显示所有内部（已隐藏 {count} 个）',
+  },
+});
+
+// ---------------------------------------------------------------------------
+// Values in words.
+
+// The frame of STEP at DEPTH, or undefined.
+const frameAt = (step, depth) => step.where?.find((frame) => frame.depth === depth);
+
+// A pointer's target in words, written by T, the pointer being in the
+// frame at depth FROM of STEP: "null", "→ a[3]", "→ n in main", "→ node 2",
+// "→ freed node 3", "→ block 1[0]", "→ freed block 4".
+export function pointerText(t, value, step, from) {
+  switch (value.pointer) {
+    case 'null': return t('frames.null');
+    case 'node': return t('frames.toNode', { node: value.node });
+    case 'freed':
+      if (value.node === undefined) return t('frames.toFreedBlock', { block: value.block });
+      return t('frames.toFreed', { node: value.node });
+    case 'heap': return t('frames.toHeap', { block: value.block, index: value.index ?? 0 });
+    case 'var': {
+      const target = value.index === undefined ? value.name : `${value.name}[${value.index}]`;
+      if (value.depth === from) return t('frames.toVar', { target });
+      return t('frames.toVarIn', { target, fn: frameAt(step, value.depth)?.fn ?? '?' });
+    }
+    default: return t('frames.toOther', { address: hex(value.address ?? 0) });
+  }
+}
+
+// Heap block BLOCK's cells, as an array's value.
+export const blockCells = (block) => ({ cells: block.cells ?? [], count: block.count, from: block.from });
+
+// The array's cells in order, with the gaps where it is elided: each
+// { index, value } or { gap: N } (N cells left out).
+export function cellsOf(value) {
+  const out = [];
+  const from = value.from ?? value.cells.map((cell, k) => k);
+  let next = 0;
+  value.cells.forEach((cell, k) => {
+    if (from[k] > next) out.push({ gap: from[k] - next });
+    out.push({ index: from[k], value: cell });
+    next = from[k] + 1;
+  });
+  const count = value.count ?? next;
+  if (count > next) out.push({ gap: count - next });
+  return out;
+}
+
+// VALUE in words, written by T, in the frame at depth FROM of STEP: what a
+// screen reader reads, and what the print shows.
+export function valueText(t, value, step = {}, from = 0) {
+  if (value === undefined || value === null) return '?';
+  if (value.unset) return t('frames.unset');
+  if (value.text !== undefined) return value.text;
+  if (value.pointer !== undefined) {
+    const target = pointerText(t, value, step, from);
+    if (value.ref && value.deref !== undefined) return `${valueText(t, value.deref, step, from)} (${target})`;
+    if (value.chars !== undefined) return value.pointer === 'other' ? `→ "${value.chars}"` : `${target} "${value.chars}"`;
+    return target;
+  }
+  if (value.chars !== undefined) {
+    const length = value.size === undefined
+      ? t('frames.stringLength', { length: value.length })
+      : t('frames.length', { length: value.length, size: value.size });
+    return `"${value.chars}" (${length})`;
+  }
+  if (value.cells !== undefined) {
+    const items = cellsOf(value).map((cell) =>
+      (cell.gap !== undefined ? t('frames.more', { count: cell.gap }) : `[${cell.index}] ${valueText(t, cell.value, step, from)}`));
+    return `${t('frames.cells', { count: value.count ?? value.cells.length })}: ${items.join(', ')}`;
+  }
+  if (value.fields !== undefined) {
+    return `{ ${value.fields.map((field) => `${field.name}: ${valueText(t, field.value, step, from)}`).join(', ')} }`;
+  }
+  if (value.other !== undefined) return value.other;
+  return '?';
+}
+
+// ---------------------------------------------------------------------------
+// What changed since the step before.
+
+// The variables of STEP whose value differs from BEFORE's (the step before
+// it in the run): the same variable is the one of the same name in the
+// frame of the same depth and the same function. A set of "DEPTH NAME".
+export function changedVars(step, before) {
+  const changed = new Set();
+  if (!Array.isArray(step?.where) || !Array.isArray(before?.where)) return changed;
+  for (const frame of step.where) {
+    const old = frameAt(before, frame.depth);
+    if (!old || old.fn !== frame.fn || !frame.vars || !old.vars) continue;
+    for (const variable of frame.vars) {
+      const was = old.vars.find((each) => each.name === variable.name);
+      if (was && JSON.stringify(was.value) !== JSON.stringify(variable.value)) changed.add(`${frame.depth} ${variable.name}`);
+    }
+  }
+  return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Moving through the steps. STEPS is the run's steps (length and at(k)).
+
+// How deep STEP's stack is: its frames; null where it is not known.
+const depthOf = (step) => (Array.isArray(step?.where) ? step.where.length : null);
+
+// Whether STEP is inside a function of HIDDEN (a set of function names): a
+// frame of such a function is on its stack, and the step is not the call
+// of that frame or the return from it. A wait for input is never hidden:
+// the person is to type.
+export function isHidden(step, hidden) {
+  if (hidden.size === 0 || !Array.isArray(step?.where) || step.moment === 'waits') return false;
+  return step.where.some((frame, k) => hidden.has(frame.fn) &&
+    !(k === 0 && (step.moment === 'call' || step.moment === 'return')));
+}
+
+// The first step after FROM (DIRECTION 1) or before it (-1) that is not
+// hidden and passes KEEP; -1 where there is none.
+export function nextShown(steps, from, direction, hidden = new Set(), keep = () => true) {
+  for (let k = from + direction; k >= 0 && k < steps.length; k += direction) {
+    const step = steps.at(k);
+    if (keep(step) && !isHidden(step, hidden)) return k;
+  }
+  return -1;
+}
+
+// Step over: the next step (not hidden) whose stack is no deeper than
+// FROM's; -1 where there is none yet. A call is stepped over from its
+// caller's frame: past the function called, and its return.
+export function stepOver(steps, from, hidden = new Set()) {
+  const step = steps.at(from);
+  let depth = depthOf(step);
+  if (depth === null) return -1;
+  if (step.moment === 'call' && depth > 0) depth -= 1;
+  return nextShown(steps, from, 1, hidden, (step) => depthOf(step) !== null && depthOf(step) <= depth);
+}
+
+// Step out: the next step (not hidden) whose stack is less deep than
+// FROM's; -1 where there is none yet.
+export function stepOut(steps, from, hidden = new Set()) {
+  const depth = depthOf(steps.at(from));
+  if (depth === null) return -1;
+  return nextShown(steps, from, 1, hidden, (step) => depthOf(step) !== null && depthOf(step) < depth);
+}
+
+// Where the slider, moved from FROM to WANTED, takes the view: WANTED if it
+// is not hidden, else the nearest step shown beyond it in the direction it
+// moved, else the nearest before it; FROM where every one is hidden.
+export function sliderStep(steps, from, wanted, hidden = new Set()) {
+  if (!isHidden(steps.at(wanted), hidden)) return wanted;
+  const direction = wanted >= from ? 1 : -1;
+  for (const way of [direction, -direction]) {
+    const k = nextShown(steps, wanted, way, hidden);
+    if (k >= 0) return k;
+  }
+  return from;
+}
