@@ -1,6 +1,6 @@
 // The node types that the build finds in the programs' debugging
-// information and gives to their page builds, and the page builds as
-// shipped: without that debugging information.
+// information and gives to their page builds, and the page builds and the
+// step-giving builds as shipped: without that debugging information.
 //
 //   node chain_layouts_test.mjs SITE_DIR
 
@@ -8,6 +8,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const web = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'web');
+const { sections } = await import(pathToFileURL(path.join(web, 'build', 'strip-debug.js')).href);
 
 const programsDir = path.join(process.argv[2], 'programs');
 const names = fs.readdirSync(programsDir).filter((file) => file.endsWith('.wasm')).map((file) => file.slice(0, -5));
@@ -19,31 +23,7 @@ function layoutOf(name) {
 }
 
 // The names of a WebAssembly module's custom sections.
-function customSections(bytes) {
-  const found = [];
-  let at = 8;
-  const leb = () => {
-    let value = 0;
-    let shift = 0;
-    for (;;) {
-      const byte = bytes[at++];
-      value += (byte & 0x7f) * 2 ** shift;
-      shift += 7;
-      if (byte < 0x80) return value;
-    }
-  };
-  while (at < bytes.length) {
-    const id = bytes[at++];
-    const size = leb();
-    const end = at + size;
-    if (id === 0) {
-      const length = leb();
-      found.push(bytes.subarray(at, at + length).toString('latin1'));
-    }
-    at = end;
-  }
-  return found;
-}
+const customSections = (bytes) => sections(bytes).filter((section) => section.id === 0).map((section) => section.name);
 
 const int = (name, offset) => ({ name, offset, size: 4, kind: 'int' });
 
@@ -63,9 +43,13 @@ test('the node types of nodechain, intchain and herobook are found, with their f
   for (const name of names) assert.deepEqual(layoutOf(name), expected[name] ?? null, name);
 });
 
-test('the programs are shipped without debugging information', () => {
+test('the programs are shipped without debugging information; their step-giving builds name their source maps instead', () => {
+  const stepsDir = path.join(programsDir, '..', 'steps');
   for (const name of names) {
-    const sections = customSections(fs.readFileSync(path.join(programsDir, `${name}.wasm`)));
-    assert.deepEqual(sections.filter((section) => section.startsWith('.debug') || section === 'sourceMappingURL'), [], name);
+    const own = customSections(fs.readFileSync(path.join(programsDir, `${name}.wasm`)));
+    assert.deepEqual(own.filter((section) => section.startsWith('.debug') || section === 'sourceMappingURL'), [], name);
+    const steps = customSections(fs.readFileSync(path.join(stepsDir, `${name}.wasm`)));
+    assert.deepEqual(steps.filter((section) => section.startsWith('.debug') || section === 'sourceMappingURL'),
+                     ['sourceMappingURL'], `${name}'s step-giving build`);
   }
 });
