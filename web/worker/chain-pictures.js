@@ -81,6 +81,7 @@ export function ChainPictures(layout, framesNow = null) {
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
   // bytes of output so far (OUTPUT), the memory (BUFFER).
   var most = framesNow ? chainLimits.steps : chainLimits.pictures;
+  var none = [];    // the nodes of every picture of no node, one list for them all
   var last = null;  // the picture taken last
 
   function take(kind, buffer, output, address) {
@@ -90,7 +91,7 @@ export function ChainPictures(layout, framesNow = null) {
     }
     ++count;
     var view = new DataView(buffer);
-    var picture = { moment: kind, output: output, nodes: [], more: 0, left: left };
+    var picture = { moment: kind, output: output, nodes: none, more: 0, left: left };
     if (framesNow) {
       var now = framesNow();
       picture.where = now && now.where;
@@ -109,6 +110,7 @@ export function ChainPictures(layout, framesNow = null) {
     }
     last = picture;
     var addresses = chosen(view, address);
+    if (addresses.length > 0) picture.nodes = [];
     picture.more = live.size - addresses.length;
     // The ordinary build counts every node of every picture; the
     // step-giving build, whose pictures share the nodes that did not change,

@@ -195,8 +195,15 @@ export function makeFrames(table, place, stack, heap, memory) {
             });
           }
           // A frame's values as at the step before are the same objects, so
-          // that a run's many steps share them.
-          if (!same(vars, frame.vars)) frame.vars = vars;
+          // that a run's many steps share them: the whole list where none
+          // changed, and each variable that did not.
+          if (!same(vars, frame.vars)) {
+            const before = new Map((frame.vars ?? []).map((each) => [each.name, each]));
+            frame.vars = vars.map((each) => {
+              const old = before.get(each.name);
+              return old && same(old, each) ? old : each;
+            });
+          }
           out.vars = frame.vars;
         }
         if (frame.shown && frame.shown.line === out.line && frame.shown.file === out.file &&
