@@ -106,6 +106,7 @@ async function runSteps(link) {
   assert.deepEqual(pageErrors.get(page), [], `errors in the page while ${link} ran`);
   await page.close();
   assert.ok(moments.length > 0, `${link}: steps`);
+  if (process.env.DUMP) fs.writeFileSync(`/tmp/D/dump-${link.split("?")[0]}.json`, JSON.stringify(moments));
   return { moments, output };
 }
 
@@ -164,7 +165,11 @@ test('binform 6: the recursive function\'s three frames hold its int parameter a
   // The function of main.cpp that calls itself, and its int parameter.
   const recursive = definitions('binform', 'main.cpp').find(({ fn, body }) => body.includes(`${fn}(`))?.fn;
   assert.ok(recursive, 'a recursive function in binform');
-  const param = parameters('binform', 'main.cpp', recursive).find((p) => p.type === 'int');
+  const params = parameters('binform', 'main.cpp', recursive);
+  const param = params.find((p) => p.type === 'int');
+  const array = params.find((p) => p.type === 'int []');
+  // main's array, as main hands it to the function.
+  const [mains] = find('binform', 'main.cpp', new RegExp(`= ${recursive}\\((\\w+), `));
   const { moments } = await runSteps(stepsLink('binform', ['6']));
   const depth = (m) => m.where.filter((frame) => frame.fn === recursive).length;
   const deepest = moments.filter((m) => depth(m) === 3);
@@ -176,6 +181,11 @@ test('binform 6: the recursive function\'s three frames hold its int parameter a
     assert.deepEqual(values, [innermost, { text: '3' }, { text: '6' }], `${param.name} at a ${m.moment} step`);
     assert.deepEqual(m.where.map((frame) => frame.depth), [3, 2, 1, 0]);
     assert.equal(m.where.find((frame) => frame.fn === recursive).vars.find((v) => v.name === param.name).type, 'int');
+    // Each frame's array points at main's, from its first element.
+    for (const frame of m.where.slice(m.moment === 'call' ? 1 : 0, -1)) {
+      const { pointer, depth: at, name, index } = valueOf(frame, array.name);
+      assert.deepEqual({ pointer, at, name, index }, { pointer: 'var', at: 0, name: mains, index: 0 }, `${array.name} at a ${m.moment} step`);
+    }
   }
 });
 
@@ -300,6 +310,39 @@ test('herobook\'s README session: main\'s hero of the smallest sum, by field, wi
   assert.equal(byField[fields[1]].text === '0', sex === '男', `${fields[1]} ${byField[fields[1]].text}, shown as ${sex}`);
 });
 
+// Locals set on a line that runs with no step of the program's after it: a
+// loop's counter declared in a one-line for, a local set by the call on its
+// line and one set just before the function returns. Each case: the
+// program's input, its file and function, the pattern that finds the
+// local's name in the file, the steps looked at and the values the local
+// holds at them (the same value at steps one after the other counted once).
+const setOnTheirLine = [
+  { name: 'randsort', lines: ['5'], file: 'numbers.cpp', fn: 'fill_random', local: /for \(int (\w+) = 0; \w+ < n; \+\+\w+\) numbers/,
+    at: 'branch', values: ['0', '1', '2', '3', '4', '5'] },
+  { name: 'binform', lines: ['6'], file: 'main.cpp', fn: 'to_binary', local: /const int (\w+) = to_binary\(/,
+    at: 'return', values: [undefined, '1', '2'] },
+  { name: 'strcut', lines: ['abcdefgh', '3', '2'], file: 'delete.cpp', fn: 'delete_chars', local: /const auto (\w+) = static_cast<std::size_t>\(n\);/,
+    at: 'return', values: ['2'] },
+];
+
+test('locals set on a line that runs with no step after it are shown set once it has run', {
+  todo: 'the worker shows such a local unset until a later step of its frame is on a further line: '
+    + 'a one-line for loop\'s counter is unset at every turn, and a local set on the line last run before a return is unset at the return',
+}, async () => {
+  const problems = [];
+  for (const { name, lines, file, fn, local, at, values } of setOnTheirLine) {
+    const [named] = find(name, file, local);
+    const { moments } = await runSteps(stepsLink(name, lines));
+    const seen = moments.filter((m) => m.moment === at && m.where[0]?.fn === fn)
+      .map((m) => valueOf(m.where[0], named)).map((value) => value?.text ?? (value?.unset ? undefined : JSON.stringify(value)))
+      .filter((value, k, all) => k === 0 || value !== all[k - 1]);
+    if (JSON.stringify(seen) !== JSON.stringify(values)) {
+      problems.push(`${name} ${lines.join(' / ')}: ${fn}'s ${named} at its ${at} steps: ${JSON.stringify(seen)}, not ${JSON.stringify(values)}`);
+    }
+  }
+  assert.deepEqual(problems, []);
+});
+
 test('every README session: each frame the table knows has its variables; every value is read and every pointer has a target', async () => {
   const problems = [];
   const others = new Map();  // 'program: variable (type)' to the count of steps
@@ -319,6 +362,10 @@ test('every README session: each frame the table knows has its variables; every 
           continue;
         }
         for (const variable of frame.vars) {
+          const { value: shown } = variable;
+          if (variable.type === 'std::string' && shown.chars === undefined && !shown.unset) {
+            say(`${frame.fn}: ${variable.name} (std::string) is not shown as its text: ${JSON.stringify(shown)}`);
+          }
           for (const [at, value] of within(variable.value, `${frame.fn}: ${variable.name}`)) {
             ++values;
             if (value.other === '?') say(`${at} (${variable.type}) is not read`);
@@ -361,17 +408,32 @@ test('every README session: each frame the table knows has its variables; every 
   assert.deepEqual(unexpected, [], 'pointers to memory not known, of other types');
 });
 
+// Keeps, in the page, what each worker is told to load: window.loads, each
+// { name, steps }. Run before the page's scripts.
+function keepLoads() {
+  window.loads = [];
+  const post = window.Worker.prototype.postMessage;
+  window.Worker.prototype.postMessage = function postMessage(message, ...rest) {
+    if (message?.type === 'load') window.loads.push({ name: message.name, steps: message.steps });
+    return post.call(this, message, ...rest);
+  };
+}
+
 test('an ordinary visit fetches nothing of the step-giving build: a run to its end, Run again, and another program', async () => {
   const page = await newPage();
+  await page.evaluateOnNewDocument(keepLoads);
   const asked = [];
   page.on('request', (request) => asked.push(new URL(request.url()).pathname));
-  // binform waits for a line: while it does, a spare worker is made for its
+  // Each waits for a line: while it does, a spare worker is made for its
   // next run.
   await run(page, 'binform', { lines: ['6'] });
   await run(page, 'binform', { lines: ['5'], again: true });
   await run(page, 'gcdpair', { lines: ['12 18'] });
   // What the spare worker made at the last prompt loads.
   await new Promise((resolve) => setTimeout(resolve, 1000));
+  const loads = await page.evaluate(() => window.loads);
+  assert.deepEqual(loads.filter((load) => load.steps), [], 'no worker loads the step-giving build');
+  assert.ok(loads.length >= 5, `the three runs' workers and their spares: ${JSON.stringify(loads)}`);
   assert.ok(asked.includes('/programs/binform.wasm') && asked.includes('/programs/gcdpair.wasm'),
             `the workers' requests are seen: ${asked.filter((file) => file.startsWith('/programs/'))}`);
   assert.deepEqual(asked.filter((file) => file.startsWith('/steps/')), []);
