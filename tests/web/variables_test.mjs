@@ -106,7 +106,6 @@ async function runSteps(link) {
   assert.deepEqual(pageErrors.get(page), [], `errors in the page while ${link} ran`);
   await page.close();
   assert.ok(moments.length > 0, `${link}: steps`);
-  if (process.env.DUMP) fs.writeFileSync(`/tmp/D/dump-${link.split("?")[0]}.json`, JSON.stringify(moments));
   return { moments, output };
 }
 
@@ -343,7 +342,7 @@ test('locals set on a line that runs with no step after it are shown set once it
   assert.deepEqual(problems, []);
 });
 
-test('every README session: each frame the table knows has its variables; every value is read and every pointer has a target', async () => {
+test('every README session: each frame is of a function the table knows and has its variables; every value is read and every pointer has a target', async () => {
   const problems = [];
   const others = new Map();  // 'program: variable (type)' to the count of steps
   const named = new Map();   // the same, of values shown by their type's name only
@@ -356,7 +355,12 @@ test('every README session: each frame the table knows has its variables; every 
     for (const [k, m] of moments.entries()) {
       const say = (what) => problems.push(`${name}, step ${k + 1} (${m.moment}): ${what}`);
       for (const frame of m.where ?? []) {
-        if (!known.has(`${frame.fn} ${frame.file}`)) continue;
+        // Every frame is of a function of the program's own files, which
+        // the table lists.
+        if (!known.has(`${frame.fn} ${frame.file}`)) {
+          say(`${frame.fn} (${frame.file}) is not in the table`);
+          continue;
+        }
         if (!Array.isArray(frame.vars)) {
           say(`${frame.fn} has no variables`);
           continue;
