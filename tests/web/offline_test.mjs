@@ -56,6 +56,8 @@ test('the build lists every file of the site in sw.js with its hash, under a key
     assert.ok(needed in built.files, `sw.js keeps ${needed}`);
   }
   assert.ok(!('sw.js' in built.files));
+  // The step-giving builds (modules, source maps, frame tables) are fetched when asked for, not kept.
+  assert.deepEqual(Object.keys(built.files).filter((file) => file.startsWith('steps/')), []);
 
   // A small site of its own, changed one way at a time.
   const dir = scratchDir();

@@ -16,54 +16,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-// The debugging entries of dwarfdump's text, one object at a time: each
-// entry { tag, attributes, children }, and each object's entries by offset.
-function readEntries(text) {
-  const objects = [];
-  let byOffset = null;
-  let stack = [];
-  let entry = null;
-  for (const line of text.split('\n')) {
-    if (/^\S.*:\s+file format /.test(line)) {
-      byOffset = new Map();
-      objects.push(byOffset);
-      stack = [];
-      entry = null;
-      continue;
-    }
-    const head = /^0x([0-9a-f]+):(\s+)(DW_TAG_\w+|NULL)/.exec(line);
-    if (head && byOffset) {
-      const depth = head[2].length;
-      while (stack.length > 0 && stack.at(-1).depth >= depth) stack.pop();
-      if (head[3] === 'NULL') {
-        entry = null;
-        continue;
-      }
-      entry = { tag: head[3], attributes: new Map(), children: [], depth };
-      byOffset.set(parseInt(head[1], 16), entry);
-      if (stack.length > 0) stack.at(-1).children.push(entry);
-      stack.push(entry);
-      continue;
-    }
-    const attribute = /^\s+(DW_AT_\w+)\s+\((.*)\)$/.exec(line);
-    if (attribute && entry) entry.attributes.set(attribute[1], attribute[2]);
-  }
-  return objects;
-}
-
-const text = (value) => /^"(.*)"$/.exec(value ?? '')?.[1];
-const number = (value) => (value === undefined ? undefined : Number(/^(0x[0-9a-f]+|\d+)/.exec(value)?.[1]));
-const reference = (value) => number(value);
-
-// The entry a type attribute names, through typedefs and qualifiers.
-function resolve(byOffset, value) {
-  let entry = byOffset.get(reference(value));
-  while (entry && ['DW_TAG_typedef', 'DW_TAG_const_type', 'DW_TAG_volatile_type'].includes(entry.tag)) {
-    entry = byOffset.get(reference(entry.attributes.get('DW_AT_type')));
-  }
-  return entry;
-}
+import { number, readEntries, resolve, text } from './dwarf.js';
 
 const pointerSize = 4;  // wasm32
 

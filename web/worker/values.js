@@ -4,7 +4,8 @@
 // character as text, a char array or a string as text, an array as its
 // cells (a long one without its middle), a struct by field, and a pointer
 // as what it points at: a variable of a frame or an element of it, a node
-// of the chain, a freed node, a block of the heap, or null. Only memory is
+// of the chain, a freed node, a block of the heap, a freed block, the
+// program's constant text, the C library's own (a FILE), or null. Only memory is
 // read: nothing here calls into the program.
 
 const decoder = new TextDecoder('gbk');
@@ -87,22 +88,23 @@ function cells(view, address, of, count, targets, depth) {
   return { cells: from.map((k) => readValue(view, address + k * size, of, targets, depth + 1)), count, from };
 }
 
-// libc++'s std::string on a 32-bit machine: a short string holds its
-// length, doubled, in its first byte and its bytes after it; a long one has
-// that byte's lowest bit set, its length at 4 and its bytes' address at 8.
+// libc++'s std::string as this runtime builds it (its second ABI, the
+// alternate layout), 12 bytes: a short string holds its bytes from 0 and
+// its length in byte 11; a long one, the top bit of byte 11 set, holds its
+// bytes' address at 0 and its length at 4.
 function stringValue(view, address) {
-  const first = view.getUint8(address);
+  const last = view.getUint8(address + 11);
   let length;
   let data;
-  if ((first & 1) === 0) {
-    length = first >> 1;
-    data = address + 1;
+  if ((last & 0x80) === 0) {
+    length = last;
+    data = address;
   } else {
+    data = view.getUint32(address, true);
     length = view.getUint32(address + 4, true);
-    data = view.getUint32(address + 8, true);
   }
   const shown = Math.min(length, longestText);
-  if (!fits(view, data, shown)) return { other: 'std::string' };
+  if (length > 0x7fffffff || !fits(view, data, shown)) return { other: 'std::string' };
   return { chars: decoder.decode(new Uint8Array(view.buffer, data, shown)), length, size: length };
 }
 
@@ -129,9 +131,12 @@ function variableAt(view, address, targets) {
   return null;
 }
 
-// What a pointer to ADDRESS, of element type TO, points at.
+// What a pointer to ADDRESS, of element type TO, points at. A pointer to a
+// type the table does not describe (TO null: the C library's FILE, say)
+// points at the library's own ('library').
 function pointerValue(view, address, to, targets) {
   if (address === 0) return { pointer: 'null' };
+  if (to === null || to === undefined) return { pointer: 'library', address };
   const node = targets.heap.nodeAt(address);
   if (node) return { pointer: node.freed ? 'freed' : 'node', address, node: node.id };
   const variable = variableAt(view, address, targets);
@@ -202,8 +207,11 @@ export function readValue(view, address, type, targets, depth = 0) {
         value.ref = true;
         if (pointee && depth < deepest) value.deref = readValue(view, target, described.to, targets, depth + 1);
       } else if (pointee?.kind === 'char' && target !== 0 && fits(view, target, 1)) {
+        // A char pointer's text; one into none of the program's variables
+        // or blocks points at its constant text (a string literal).
         const bytes = new Uint8Array(view.buffer, target, Math.min(longestText, view.byteLength - target));
         value.chars = textOf(bytes);
+        if (value.pointer === 'other') value.pointer = 'text';
       }
       return value;
     }

@@ -1,0 +1,203 @@
+// The table of a step-giving build's frames (web/build/frame-table.js): a
+// small program of our own (frame_table_fixture/) built as the step-giving
+// builds are, at -O0 with its debugging information, its table written,
+// and the table held to what llvm-dwarfdump says of the module and to the
+// stacks V8 gives as the module runs. Skipped (exit status 77) without
+// em++.
+//
+//   node frame_table_test.mjs WEB_DIR [EMXX [DWARFDUMP]]
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const web = path.resolve(process.argv[2]);
+const emxx = process.argv[3] || 'em++';
+const dwarfdump = process.argv[4] || 'llvm-dwarfdump';
+const fixture = path.join(path.dirname(fileURLToPath(import.meta.url)), 'frame_table_fixture');
+
+const found = (program) => {
+  try {
+    execFileSync(program, ['--version'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+};
+for (const program of [emxx, dwarfdump]) {
+  if (!found(program)) {
+    console.log(`skipped: ${program} was not found`);
+    process.exit(77);
+  }
+}
+
+// The fixture built and its table written, once for every test.
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'frame-table-'));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
+const wasm = path.join(work, 'fixture.wasm');
+const run = (program, args) => execFileSync(program, args, { cwd: work, encoding: 'utf8', maxBuffer: 1024 * 1024 * 1024 });
+run(emxx, ['-std=c++20', '-O0', '-g', '-c', path.join(fixture, 'main.cpp'), '-o', 'main.o']);
+run(emxx, ['-g', 'main.o', '-o', 'fixture.js', '-sENVIRONMENT=node', '-sWASM_ASYNC_COMPILATION=0',
+           '--js-library', path.join(fixture, 'take_stack.js')]);
+const tableFile = path.join(work, 'fixture.frames.json');
+run(process.execPath, [path.join(web, 'build/frame-table.js'), tableFile, wasm, fixture, dwarfdump]);
+const written = fs.readFileSync(tableFile, 'utf8');
+const table = JSON.parse(written);
+const fn = (name) => table.functions.find((each) => each.name === name);
+
+// The module offsets [start, end) of the body of each function of module
+// BYTES (after its size).
+function functionBodies(bytes) {
+  let at = 8;
+  const leb = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if (byte < 0x80) return value;
+    }
+  };
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const end = leb() + at;
+    if (id === 10) {
+      const bodies = [];
+      for (let count = leb(); count > 0; count--) {
+        const size = leb();
+        bodies.push([at, at + size]);
+        at += size;
+      }
+      return bodies;
+    }
+    at = end;
+  }
+  return [];
+}
+
+// A type with the types it names by index named by their names instead.
+function shown(index) {
+  const type = { ...table.types[index] };
+  for (const key of ['to', 'of']) if (typeof type[key] === 'number') type[key] = table.types[type[key]].name;
+  if (type.fields) type.fields = type.fields.map((field) => ({ ...field, type: table.types[field.type].name }));
+  return type;
+}
+
+test('the table is one line of JSON with the program\'s own functions only, named as the source names them', () => {
+  assert.equal(written.trimEnd().includes('\n'), false);
+  assert.deepEqual(table.functions.map(({ name, file, line }) => [name, file, line]),
+                   [['depth', 'main.cpp', 17], ['main', 'main.cpp', 25], ['main (lambda)', 'main.cpp', 38]]);
+  // Each one's code, as module offsets: the body of one of the module's functions.
+  const bodies = functionBodies(fs.readFileSync(wasm)).map((body) => body.join());
+  for (const each of table.functions) assert.ok(bodies.includes([each.low, each.high].join()), each.name);
+});
+
+test('each variable with its type, its line and whether it is a parameter, in the order of the source', () => {
+  const int = { kind: 'int', name: 'int', size: 4, signed: true };
+  const hero = {
+    kind: 'struct', name: 'hero', size: 28,
+    fields: [{ name: 'name', at: 0, type: 'char[20]' }, { name: 'wins', at: 20, type: 'int' }, { name: 'next', at: 24, type: 'hero *' }],
+  };
+  const expected = {
+    depth: [['n', true, 17, int]],
+    main: [
+      ['ratio', false, 26, { kind: 'float', name: 'double', size: 8 }],
+      ['ok', false, 27, { kind: 'bool', name: 'bool', size: 1 }],
+      ['word', false, 28, { kind: 'array', name: 'char[16]', of: 'char', count: 16, size: 16 }],
+      ['cells', false, 29, { kind: 'array', name: 'int[32]', of: 'int', count: 32, size: 128 }],
+      ['colour', false, 30, { kind: 'enum', name: 'shade', size: 4, signed: true, values: [[0, 'red'], [5, 'green'], [6, 'blue']] }],
+      ['first', false, 31, hero],
+      ['head', false, 32, { kind: 'pointer', name: 'hero *', to: 'hero', ref: false }],
+      ['text', false, 33, { kind: 'string', name: 'std::string', size: 12 }],
+      ['inner', false, 35, int],
+      ['twice', false, 38, { kind: 'other', name: '(lambda)', size: 4 }],
+    ],
+    'main (lambda)': [['x', true, 38, int]],
+  };
+  for (const [name, vars] of Object.entries(expected)) {
+    assert.deepEqual(fn(name).vars.map((each) => [each.name, each.param, each.line, shown(each.type)]), vars, name);
+  }
+  // The char arrays' element, and a type described once however often it is named.
+  assert.deepEqual(shown(table.types.findIndex((type) => type.name === 'char')), { kind: 'char', name: 'char', size: 1, signed: true });
+  const names = table.types.map((type) => JSON.stringify(type));
+  assert.equal(new Set(names).size, names.length);
+});
+
+test('each variable is where llvm-dwarfdump places it in its frame', () => {
+  const dump = run(dwarfdump, ['--debug-info', wasm]);
+  const places = new Map();
+  const own = /DW_AT_location\s+\(DW_OP_fbreg \+?(-?\d+)\)\s+DW_AT_name\s+\("(\w+)"\)\s+DW_AT_decl_file\s+\("([^"]*)"\)/g;
+  for (const [, at, name, file] of dump.matchAll(own)) {
+    if (path.dirname(file) === fixture) places.set(name, Number(at));
+  }
+  const vars = table.functions.flatMap((each) => each.vars);
+  assert.equal(places.size, vars.length);
+  for (const each of vars) assert.equal(each.at, places.get(each.name), each.name);
+});
+
+test('the code of each function, and a block\'s variable\'s scope, where V8\'s stacks place the code that runs', () => {
+  globalThis.takenStacks = [];
+  const output = [];
+  const write = process.stdout.write;
+  process.stdout.write = (chunk) => output.push(String(chunk));
+  try {
+    createRequire(import.meta.url)(path.join(work, 'fixture.js'));
+  } finally {
+    process.stdout.write = write;
+  }
+  // Each stack's frames in the module: [function, offset], innermost first.
+  const frames = globalThis.takenStacks.map((stack) => [...stack.matchAll(/at (.*) \(.*wasm-function\[\d+\]:0x([0-9a-f]+)\)/g)]
+    .map(([, name, at]) => [name, parseInt(at, 16)]));
+  assert.equal(frames.length, 2, globalThis.takenStacks.join('\n'));
+  const inside = (at, [low, high]) => low <= at && at < high;
+  const range = (name) => [fn(name).low, fn(name).high];
+  // In depth(0), called from depth(1), ..., from main, in the block of inner.
+  const [calls, lambda] = frames;
+  assert.deepEqual(calls.slice(0, 5).map(([name]) => name),
+                   ['depth(int)', 'depth(int)', 'depth(int)', 'depth(int)', '__original_main']);
+  for (const [, at] of calls.slice(0, 4)) assert.ok(inside(at, range('depth')), `0x${at.toString(16)} in depth`);
+  const fromMain = calls[4][1];
+  assert.ok(inside(fromMain, range('main')));
+  const inner = fn('main').vars.find((each) => each.name === 'inner');
+  assert.equal(inner.scopes.length, 1);
+  assert.ok(inside(fromMain, inner.scopes[0]), `0x${fromMain.toString(16)} in ${JSON.stringify(inner.scopes)}`);
+  assert.ok(inner.scopes.every(([low, high]) => fn('main').low <= low && low < high && high <= fn('main').high));
+  for (const each of table.functions.flatMap((f) => f.vars)) {
+    if (each.name !== 'inner') assert.equal(each.scopes, undefined, each.name);
+  }
+  // The lambda, called from main outside the block.
+  assert.ok(inside(lambda[0][1], range('main (lambda)')));
+  assert.ok(inside(lambda[1][1], range('main')) && !inside(lambda[1][1], inner.scopes[0]));
+});
+
+test('a block of code in several ranges gives its variables those ranges as their scope', async () => {
+  const { readEntries } = await import(pathToFileURL(path.join(web, 'build/dwarf.js')).href);
+  const { frameTable } = await import(pathToFileURL(path.join(web, 'build/frame-table.js')).href);
+  const file = path.join(fixture, 'main.cpp');
+  const dump = [
+    'fixture.wasm:\tfile format WASM', '',
+    '0x0000000b: DW_TAG_compile_unit', '',
+    '0x00000010:   DW_TAG_base_type', '                DW_AT_name\t("int")',
+    '                DW_AT_encoding\t(DW_ATE_signed)', '                DW_AT_byte_size\t(0x04)', '',
+    '0x00000020:   DW_TAG_subprogram', '                DW_AT_low_pc\t(0x00000010)',
+    '                DW_AT_high_pc\t(0x00000100)', '                DW_AT_name\t("loop")',
+    `                DW_AT_decl_file\t("${file}")`, '                DW_AT_decl_line\t(4)', '',
+    '0x00000030:     DW_TAG_lexical_block', '                  DW_AT_ranges\t(0x00000000',
+    '                     [0x00000020, 0x00000030)', '                     [0x00000040, 0x00000050))', '',
+    '0x00000040:       DW_TAG_variable', '                    DW_AT_location\t(DW_OP_fbreg -4)',
+    '                    DW_AT_name\t("k")', '                    DW_AT_decl_line\t(5)',
+    '                    DW_AT_type\t(0x00000010 "int")', '',
+    '0x00000050:       NULL', '', '0x00000051:     NULL', '', '0x00000052:   NULL', ''].join('\n');
+  const [byOffset] = readEntries(dump);
+  assert.deepEqual(frameTable(byOffset, fixture, 1000), {
+    types: [{ kind: 'int', name: 'int', size: 4, signed: true }],
+    functions: [{
+      name: 'loop', file: 'main.cpp', line: 4, low: 1016, high: 1256,
+      vars: [{ name: 'k', type: 0, at: -4, param: false, line: 5, scopes: [[1032, 1048], [1064, 1080]] }],
+    }],
+  });
+});
