@@ -230,7 +230,10 @@ test('randsort 5: when the sorted line is printed, the array\'s pointer points i
   assert.equal(held.index, 0);
   const block = step.heap?.find((b) => b.id === held.block);
   assert.ok(block, `block ${held.block} in the step's heap: ${JSON.stringify(step.heap)}`);
-  assert.deepEqual([block.type, block.count], ['int', 5]);
+  // (The block is of the type of the first pointer into it that the step
+  // reads: print_numbers's const int.)
+  assert.match(block.type, /^(const )?int$/);
+  assert.equal(block.count, 5);
   assert.deepEqual(block.cells.map((cell) => cell.text), sorted);
   // print_numbers, printing it, points at the same block.
   const printing = frameOf(step, 'print_numbers');
@@ -386,9 +389,10 @@ test('every README session: each frame is of a function the table knows and has 
               if (!m.heap?.some((block) => block.id === value.block)) say(`${at} points into heap block ${value.block}, not in the step's heap`);
             } else if (pointer === 'node') {
               if (!m.nodes.some((node) => node.id === value.node) && m.more === 0) say(`${at} points at node ${value.node}, not in the step's chain`);
-            } else if (pointer === 'other') {
-              const key = `${name}: ${at} (${variable.type})`;
+            } else if (pointer === 'text' || pointer === 'library' || pointer === 'other') {
+              const key = `${name}: ${at} (${variable.type}) → ${pointer}`;
               others.set(key, (others.get(key) ?? 0) + 1);
+              if (pointer === 'text' && typeof value.chars !== 'string') say(`${at} points at text it does not show`);
             } else if (pointer !== 'null' && pointer !== 'freed') {
               say(`${at}: a pointer to "${pointer}"`);
             }
@@ -399,16 +403,18 @@ test('every README session: each frame is of a function the table knows and has 
     if (values === 0) problems.push(`${name}: no values in any step`);
   }
   console.log(`# values shown by their type's name only:\n${[...named].map(([k, n]) => `#   ${k}: ${n} steps`).join('\n')}`);
-  console.log(`# pointers to memory that is no variable, node or heap block:\n${[...others].map(([k, n]) => `#   ${k}: ${n} steps`).join('\n')}`);
+  console.log(`# pointers to memory of no variable, node or heap block:\n${[...others].map(([k, n]) => `#   ${k}: ${n} steps`).join('\n')}`);
   const kinds = {};
   for (const problem of problems) {
     const kind = problem.replace(/, step \d+ \(\w+\)/, '');
     kinds[kind] = (kinds[kind] ?? 0) + 1;
   }
   assert.deepEqual(Object.entries(kinds).slice(0, 30), [], `${problems.length} problems`);
-  // Those left are the streams (FILE *) and text the program holds in its
-  // static data (const char *: a name or a message, a literal).
-  const unexpected = [...others.keys()].filter((key) => !/\((const char \*.*|FILE \*)\)$/.test(key));
+  // Those are the C library's streams (FILE *) and the program's constant
+  // text (a char pointer to a string literal: a name or a message); a
+  // pointer to memory not known at all is none of these.
+  const unexpected = [...others.keys()].filter((key) =>
+    !/\(FILE \*(\[\d+\])?\) → library$/.test(key) && !/\(const char \*[^()]*\) → text$/.test(key));
   assert.deepEqual(unexpected, [], 'pointers to memory not known, of other types');
 });
 
