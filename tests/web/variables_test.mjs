@@ -347,8 +347,9 @@ test('locals set on a line that runs with no step after it are shown set once it
 
 test('every README session: each frame is of a function the table knows and has its variables; every value is read and every pointer has a target', async () => {
   const problems = [];
-  const others = new Map();  // 'program: variable (type)' to the count of steps
-  const named = new Map();   // the same, of values shown by their type's name only
+  const others = new Map();  // 'program: variable (type) → pointer' to the count of steps
+  const byName = new Map();  // the same, of values shown by their type's name only
+  const count = (map, key) => map.set(key, (map.get(key) ?? 0) + 1);
   for (const example of examples) {
     const name = example.program;
     const table = JSON.parse(fs.readFileSync(path.join(siteDir, 'steps', `${name}.frames.json`), 'utf8'));
@@ -357,6 +358,30 @@ test('every README session: each frame is of a function the table knows and has 
     let values = 0;
     for (const [k, m] of moments.entries()) {
       const say = (what) => problems.push(`${name}, step ${k + 1} (${m.moment}): ${what}`);
+      // Every value within TOP (named NAMED, of type TYPE) is read, and each
+      // pointer has a target.
+      const look = (top, named, type) => {
+        for (const [at, value] of within(top, named)) {
+          ++values;
+          if (value.other === '?') say(`${at} (${type}) is not read`);
+          if (value.other !== undefined) count(byName, `${name}: ${at} (${type}) shown as ${value.other}`);
+          const { pointer } = value;
+          if (pointer === undefined || pointer === 'null' || pointer === 'freed') continue;
+          if (pointer === 'var') {
+            const target = m.where.find((f) => f.depth === value.depth);
+            if (!target?.vars?.some((v) => v.name === value.name)) say(`${at} points at ${value.name} of frame ${value.depth}, not there`);
+          } else if (pointer === 'heap') {
+            if (!m.heap?.some((block) => block.id === value.block)) say(`${at} points into heap block ${value.block}, not in the step's heap`);
+          } else if (pointer === 'node') {
+            if (!m.nodes.some((node) => node.id === value.node) && m.more === 0) say(`${at} points at node ${value.node}, not in the step's chain`);
+          } else if (['text', 'library', 'other'].includes(pointer)) {
+            count(others, `${name}: ${at} (${type}) → ${pointer}`);
+            if (pointer === 'text' && typeof value.chars !== 'string') say(`${at} points at text it does not show`);
+          } else {
+            say(`${at}: a pointer to "${pointer}"`);
+          }
+        }
+      };
       for (const frame of m.where ?? []) {
         // Every frame is of a function of the program's own files, which
         // the table lists.
@@ -368,41 +393,19 @@ test('every README session: each frame is of a function the table knows and has 
           say(`${frame.fn} has no variables`);
           continue;
         }
-        for (const variable of frame.vars) {
-          const { value: shown } = variable;
-          if (variable.type === 'std::string' && shown.chars === undefined && !shown.unset) {
-            say(`${frame.fn}: ${variable.name} (std::string) is not shown as its text: ${JSON.stringify(shown)}`);
+        for (const { name: named, type, value } of frame.vars) {
+          if (type === 'std::string' && value.chars === undefined && !value.unset) {
+            say(`${frame.fn}: ${named} (std::string) is not shown as its text: ${JSON.stringify(value)}`);
           }
-          for (const [at, value] of within(variable.value, `${frame.fn}: ${variable.name}`)) {
-            ++values;
-            if (value.other === '?') say(`${at} (${variable.type}) is not read`);
-            if (value.other !== undefined) {
-              const key = `${name}: ${at} (${variable.type}) shown as ${value.other}`;
-              named.set(key, (named.get(key) ?? 0) + 1);
-            }
-            if (!value.pointer) continue;
-            const { pointer } = value;
-            if (pointer === 'var') {
-              const target = m.where.find((f) => f.depth === value.depth);
-              if (!target?.vars?.some((v) => v.name === value.name)) say(`${at} points at ${value.name} of frame ${value.depth}, not there`);
-            } else if (pointer === 'heap') {
-              if (!m.heap?.some((block) => block.id === value.block)) say(`${at} points into heap block ${value.block}, not in the step's heap`);
-            } else if (pointer === 'node') {
-              if (!m.nodes.some((node) => node.id === value.node) && m.more === 0) say(`${at} points at node ${value.node}, not in the step's chain`);
-            } else if (pointer === 'text' || pointer === 'library' || pointer === 'other') {
-              const key = `${name}: ${at} (${variable.type}) → ${pointer}`;
-              others.set(key, (others.get(key) ?? 0) + 1);
-              if (pointer === 'text' && typeof value.chars !== 'string') say(`${at} points at text it does not show`);
-            } else if (pointer !== 'null' && pointer !== 'freed') {
-              say(`${at}: a pointer to "${pointer}"`);
-            }
-          }
+          look(value, `${frame.fn}: ${named}`, type);
         }
       }
+      // The blocks of the heap it shows, cell by cell.
+      for (const block of m.heap ?? []) look(block, `heap block ${block.id}`, `${block.type}[${block.count}]`);
     }
     if (values === 0) problems.push(`${name}: no values in any step`);
   }
-  console.log(`# values shown by their type's name only:\n${[...named].map(([k, n]) => `#   ${k}: ${n} steps`).join('\n')}`);
+  console.log(`# values shown by their type's name only:\n${[...byName].map(([k, n]) => `#   ${k}: ${n} steps`).join('\n')}`);
   console.log(`# pointers to memory of no variable, node or heap block:\n${[...others].map(([k, n]) => `#   ${k}: ${n} steps`).join('\n')}`);
   const kinds = {};
   for (const problem of problems) {
