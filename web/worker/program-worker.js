@@ -127,9 +127,9 @@ function makeRun() {
       if (lastPost === -Infinity) performance.mark('program:first-output');
       const bytes = out.slice(0, outLength);
       outLength = 0;
-      lastPost = performance.now();
       post({ type: toPage.output, bytes }, [bytes.buffer]);
     }
+    lastPost = performance.now();
     if (pictures) {
       const list = pictures.drain();
       if (list.length > 0) post({ type: toPage.pictures, list });
@@ -161,11 +161,21 @@ function makeRun() {
     if (!frames || !frames.call(entering, fn, base)) return;
     pictures.moment(entering ? 'call' : 'return', memoryBuffer(), outTotal);
     if (!entering) frames.popped();
+    sendWhileComputing();
   }
 
   // A basic block of the program's code begins (the step-giving build's).
   function onBranch(number) {
-    if (frames?.branch(number)) pictures.moment('branch', memoryBuffer(), outTotal);
+    if (!frames?.branch(number)) return;
+    pictures.moment('branch', memoryBuffer(), outTotal);
+    sendWhileComputing();
+  }
+
+  // The step-giving build's steps are sent while the program computes too,
+  // a sixtieth of a second apart, so that a long computation's steps show
+  // as it goes and are not lost when it is stopped.
+  function sendWhileComputing() {
+    if (performance.now() - lastPost >= 1000 / 60) flushOutput();
   }
 
   function onHeap(event, address, size) {
