@@ -317,20 +317,20 @@ test('herobook\'s README session: main\'s hero of the smallest sum, by field, wi
 // line and one set just before the function returns. Each case: the
 // program's input, its file and function, the pattern that finds the
 // local's name in the file, the steps looked at and the values the local
-// holds at them (the same value at steps one after the other counted once).
+// holds at them (the same value at steps one after the other counted once;
+// undefined where it is not set, or out of its scope: randsort's counter
+// after its loop, whose last test, of 5, is in code that gives no step of
+// its own).
 const setOnTheirLine = [
   { name: 'randsort', lines: ['5'], file: 'numbers.cpp', fn: 'fill_random', local: /for \(int (\w+) = 0; \w+ < n; \+\+\w+\) numbers/,
-    at: 'branch', values: ['0', '1', '2', '3', '4', '5'] },
+    at: 'branch', values: ['0', '1', '2', '3', '4', undefined] },
   { name: 'binform', lines: ['6'], file: 'main.cpp', fn: 'to_binary', local: /const int (\w+) = to_binary\(/,
     at: 'return', values: [undefined, '1', '2'] },
   { name: 'strcut', lines: ['abcdefgh', '3', '2'], file: 'delete.cpp', fn: 'delete_chars', local: /const auto (\w+) = static_cast<std::size_t>\(n\);/,
     at: 'return', values: ['2'] },
 ];
 
-test('locals set on a line that runs with no step after it are shown set once it has run', {
-  todo: 'the worker shows such a local unset until a later step of its frame is on a further line: '
-    + 'a one-line for loop\'s counter is unset at every turn, and a local set on the line last run before a return is unset at the return',
-}, async () => {
+test('locals set on a line that runs with no step after it are shown set once it has run', async () => {
   const problems = [];
   for (const { name, lines, file, fn, local, at, values } of setOnTheirLine) {
     const [named] = find(name, file, local);

@@ -65,15 +65,47 @@ export function makeFrames(table, place, stack, heap, memory) {
   // basic block it is in and the calls made since that block began.
   const pointOf = (frame, what) => `${frame.code}/${frame.block}/${frame.calls}/${what}`;
 
-  // A frame at WHERE. The furthest line it has come to tells which of its
-  // locals are set: a return's line (its closing brace, or a return
-  // statement) does not.
+  // A frame at WHERE. Which of its locals hold a value is told by the lines
+  // and the code it has run. A local whose declaration's line the frame has
+  // gone past (a return's line, its closing brace or a return statement,
+  // does not count) is set. So is one whose declaration's code ends in code
+  // the frame has run: the table gives the offsets of its function's basic
+  // blocks that call the coverage hook (blocks the instrumentation leaves
+  // out for being always run with another are not among them) and, for each
+  // local, where its declaration's line's code ends; a block the frame has
+  // left ran from its start to the next block's, the block it is in from
+  // its start to where the frame is now. So a loop's counter declared on
+  // its line, and a local set by a call's result just before a return, are
+  // set from the step after; a local whose declaration an early return
+  // passes by is not.
   const placeFrame = (frame, where, returning = false) => {
     if (!where) return;
     frame.file = where.file;
     frame.line = where.line;
     frame.at = where.at;
     if (!returning && where.line > frame.furthest) frame.furthest = where.line;
+  };
+
+  // The start of FN's block whose call of the coverage hook is at HOOK, and
+  // the end of the block of FN that starts at START.
+  const blockStart = (fn, hook) => fn.blocks?.find((block) => block[1] === hook)?.[0] ?? hook;
+  const blockEnd = (fn, start) => fn.blocks.find((block) => block[0] > start)?.[0] ?? fn.high;
+
+  // FRAME leaves its block: the locals it set are set.
+  const leaveBlock = (frame) => {
+    if (!frame.fn?.blocks) return;
+    const end = blockEnd(frame.fn, frame.start);
+    for (const variable of frame.fn.vars) {
+      if (variable.set !== undefined && variable.set > frame.start && variable.set <= end) frame.done.add(variable);
+    }
+  };
+
+  const isSet = (frame, variable) => {
+    if (variable.param) return !frame.entering;
+    if (frame.furthest > variable.line) return true;
+    if (variable.set === undefined || !frame.fn.blocks) return false;
+    if (frame.done.has(variable)) return true;
+    return variable.set > frame.start && variable.set <= Math.min(frame.at, blockEnd(frame.fn, frame.start));
   };
 
   return {
@@ -105,9 +137,10 @@ export function makeFrames(table, place, stack, heap, memory) {
           entries.set(code, (stackFrames() ?? [])[0] ?? null);
         }
         const entry = entries.get(code);
+        const fn = entry ? functionAt(entry.at) : null;
         const frame = {
-          code, base, block: 0, calls: 0, entering: true, furthest: 0,
-          fn: entry ? functionAt(entry.at) : null, name: entry?.fn ?? '?', file: '?', line: 0, at: 0,
+          code, base, block: 0, calls: 0, entering: true, furthest: 0, fn, name: entry?.fn ?? '?',
+          file: '?', line: 0, at: 0, start: fn?.blocks?.[0]?.[0] ?? 0, done: new Set(),
         };
         placeFrame(frame, entry);
         frames.push(frame);
@@ -123,6 +156,7 @@ export function makeFrames(table, place, stack, heap, memory) {
       }
       placeFrame(frame, site, true);
       frame.entering = false;
+      leaveBlock(frame);
       return true;
     },
 
@@ -152,7 +186,9 @@ export function makeFrames(table, place, stack, heap, memory) {
       if (block.skip) return false;
       const frame = frames.at(-1);
       if (!frame) return false;
+      leaveBlock(frame);
       frame.block = number;
+      frame.start = frame.fn ? blockStart(frame.fn, block.at) : block.at;
       frame.calls = 0;
       frame.entering = false;
       placeFrame(frame, block);
@@ -187,7 +223,7 @@ export function makeFrames(table, place, stack, heap, memory) {
           const vars = [];
           for (const variable of frame.fn.vars) {
             if (variable.scopes && !variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) continue;
-            const unset = variable.param ? frame.entering : frame.furthest <= variable.line;
+            const unset = !isSet(frame, variable);
             vars.push({
               name: variable.name,
               type: types[variable.type]?.name ?? '?',
