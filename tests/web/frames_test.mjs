@@ -261,6 +261,24 @@ test('nodechain: Step over from a call of read_int goes to its caller\'s next st
   assert.equal(await page.$eval('#chain-unhide', (b) => b.hidden), true);
   await page.click('#chain-next');
   assert.equal(await shownStep(page), next + 1);
+  // From the first step, to the call of the deletion: pressing Step over,
+  // against pressing Next.
+  const deletion = moments.findIndex((m) => m.moment === 'call' && m.where[0].fn === 'delete_score');
+  assert.ok(deletion > 0, 'a call of delete_score');
+  // main's step that makes the call: its last step before it.
+  const before = moments.findLastIndex((m, k) => k < deletion && depth(m) === 1);
+  await showStep(page, 1);
+  let overs = 0;
+  while (await shownStep(page) < before && overs < deletion) {
+    await page.click('#chain-over');
+    ++overs;
+  }
+  assert.equal(await shownStep(page), before, 'Step over stops at the step that calls delete_score');
+  await page.click('#chain-next');
+  assert.equal(await shownStep(page), deletion);
+  const clicks = overs + 1;
+  console.log(`# nodechain: to the deletion's call, ${clicks} presses of Step over and Next, against ${deletion} of Next`);
+  assert.ok(clicks * 5 < deletion, `${clicks} presses against ${deletion}`);
   // The end: neither Step over nor Step out.
   await showStep(page, moments.length - 1);
   assert.deepEqual(await page.$$eval('#chain-over, #chain-out, #chain-next', (all) => all.map((b) => b.disabled)), [true, true, true]);
