@@ -11,9 +11,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, assertNoSideways, axeViolations, ctrlD, describe, newPage, pageErrors, phone, serious, shotDir, siteDir,
-  wait, waitFor,
+  assertNoSideways, axeViolations, describe, pageErrors, phone, serious, shotDir, siteDir, waitFor,
 } from './harness.mjs';
+import { runSteps } from './step-runs.mjs';
 
 // Whether the site has the table of frames of program NAME (without it,
 // the frames have no variables).
@@ -44,28 +44,10 @@ function watchWorkers(dress) {
   };
 }
 
-// Opens LINK (an address's fragment) in a fresh page at VIEWPORT, lets the
-// run end (Ctrl-D while it waits with nothing more to type) and gives the
-// page and the moments of the run.
-async function runSteps(link, viewport, dress = null) {
-  const page = await newPage(viewport);
-  await page.evaluateOnNewDocument(`(${watchWorkers})(${dress ?? 'null'})`);
-  await page.goto(`${address}#${link}`, { timeout: wait });
-  for (let ends = 0; ; ++ends) {
-    const state = await waitFor(page, `${link} to wait with no input left, or end`, () => {
-      const s = document.documentElement.dataset.state;
-      return ['ended', 'failed', 'waiting'].includes(s) && s;
-    });
-    if (state !== 'waiting') break;
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    if (await page.evaluate(() => document.documentElement.dataset.state) !== 'waiting') continue;
-    assert.ok(ends < 4, `${link} still waits after Ctrl-D ${ends} times`);
-    await page.click('#terminal');
-    await ctrlD(page);
-  }
-  await waitFor(page, 'the step view to have every step', () => document.getElementById('chain').dataset.complete === 'true');
-  return { page, moments: await page.evaluate(() => window.moments) };
-}
+// Runs LINK to its end with its steps in a fresh page at VIEWPORT, its
+// pictures given to the page as DRESS makes them (watchWorkers): the page
+// and the moments of the run.
+const runDressed = (link, viewport, dress = null) => runSteps(link, viewport, `(${watchWorkers})(${dress ?? 'null'})`);
 
 // Shows step K (from 0) with the slider.
 async function showStep(page, k) {
@@ -118,7 +100,7 @@ function everyKind(picture, number) {
 const nodechainLink = 'nodechain?in=85%2092%2078%20-9999%0A92%0A78%2060&steps';
 
 test('every kind of value drawn: text, quoted text, elided cells, fields, "not set", pointers as words and as arrows to their targets', async () => {
-  const { page, moments } = await runSteps(nodechainLink, undefined, everyKind);
+  const { page, moments } = await runDressed(nodechainLink, undefined, everyKind);
   // A step inside a function called from main, with nodes.
   const k = moments.findIndex((m) => m.where?.length === 2 && m.nodes.length > 1 && m.moment === 'branch');
   assert.ok(k > 0, 'a step in a function main calls, with nodes');
@@ -191,7 +173,7 @@ test('every kind of value drawn: text, quoted text, elided cells, fields, "not s
 });
 
 test('binform 6: its deepest step shows the three frames of to_binary over main\'s, for a person on a phone', async () => {
-  const { page, moments } = await runSteps('binform?in=6&steps', phone);
+  const { page, moments } = await runDressed('binform?in=6&steps', phone);
   const deepest = moments.reduce((best, m, k) => (depth(m) > depth(moments[best]) ? k : best), 0);
   await showStep(page, deepest);
   const frames = await shownFrames(page);
@@ -220,7 +202,7 @@ test('binform 6: its deepest step shows the three frames of to_binary over main\
 });
 
 test('nodechain: Step over from a call of read_int goes to its caller\'s next step; Step out from inside it too; its inside hidden, Next passes over it', async () => {
-  const { page, moments } = await runSteps(nodechainLink);
+  const { page, moments } = await runDressed(nodechainLink);
   const call = moments.findIndex((m) => m.moment === 'call' && m.where[0].fn === 'read_int');
   assert.ok(call > 0, 'a call of read_int');
   const callerDepth = depth(moments[call]) - 1;
@@ -287,7 +269,7 @@ test('nodechain: Step over from a call of read_int goes to its caller\'s next st
 });
 
 test('divscan\'s loop at a desktop\'s width: the frames of main with their values, those changed marked; axe clean', async () => {
-  const { page, moments } = await runSteps('divscan?in=12%2018&steps');
+  const { page, moments } = await runDressed('divscan?in=12%2018&steps');
   const turns = moments.map((m, k) => k).filter((k) => moments[k].moment === 'branch' && depth(moments[k]) === 1);
   assert.ok(turns.length > 4, 'main\'s loop takes branches');
   const k = turns[Math.floor(turns.length / 2)];

@@ -11,9 +11,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  address, axeViolations, ctrlD, describe, newPage, pageErrors, phone, serious, shotDir, siteDir, typeLine, wait,
+  address, axeViolations, describe, newPage, pageErrors, phone, serious, shotDir, siteDir, typeLine, wait,
   waitFor, waitForState, webDir,
 } from './harness.mjs';
+import { keepMoments, runSteps, sessionLink } from './step-runs.mjs';
 
 const top = path.resolve(webDir, '..');
 const sources = JSON.parse(fs.readFileSync(path.join(siteDir, 'sources.json'), 'utf8'));
@@ -31,46 +32,6 @@ function sourceLine(name, file, line) {
   return linesOf.get(key)[line - 1];
 }
 
-// Keeps, in the page, every picture the runs' workers send (window.moments).
-// Run before the page's scripts.
-function keepMoments() {
-  window.moments = [];
-  const Original = window.Worker;
-  window.Worker = class extends Original {
-    constructor(...args) {
-      super(...args);
-      this.addEventListener('message', (event) => {
-        if (event.data?.type === 'pictures') window.moments.push(...event.data.list);
-      });
-    }
-  };
-}
-
-// Opens LINK (an address's fragment) in a fresh page, lets the run end
-// (Ctrl-D while it waits with nothing more to type) and gives the page and
-// the moments of the run.
-async function runSteps(link, viewport) {
-  const page = await newPage(viewport);
-  await page.evaluateOnNewDocument(keepMoments);
-  await page.goto(`${address}#${link}`, { timeout: wait });
-  for (let ends = 0; ; ++ends) {
-    const state = await waitFor(page, `${link} to wait with no input left, or end`, () => {
-      const s = document.documentElement.dataset.state;
-      return ['ended', 'failed', 'waiting'].includes(s) && s;
-    });
-    if (state !== 'waiting') break;
-    // A link types its lines when asked; once it has none left, the input
-    // ends.
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    if (await page.evaluate(() => document.documentElement.dataset.state) !== 'waiting') continue;
-    assert.ok(ends < 4, `${link} still waits after Ctrl-D ${ends} times`);
-    await page.click('#terminal');
-    await ctrlD(page);
-  }
-  await waitFor(page, 'the step view to have every step', () => document.getElementById('chain').dataset.complete === 'true');
-  return { page, moments: await page.evaluate(() => window.moments) };
-}
-
 // What makes each kind of moment, as a line of C++ writes it.
 const makes = {
   line: /\b(printf|puts|putchar|fputs|fputc|putc|fwrite|fprintf|cout|cerr)\b|<</,
@@ -78,15 +39,6 @@ const makes = {
   made: /\bnew\b/,
   freed: /\bdelete\b/,
 };
-
-// The link that runs README session EXAMPLE with its steps.
-function sessionLink(example) {
-  const fields = ['steps'];
-  const input = example.input.replace(/\n$/, '');
-  if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
-  for (const [file, text] of example.files) fields.push(`file.${encodeURIComponent(file)}=${encodeURIComponent(text)}`);
-  return `${example.program}?${fields.join('&')}`;
-}
 
 test('every moment of every README session names lines of the program\'s own files that make that kind of moment', async () => {
   const problems = [];

@@ -13,7 +13,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { gbkEncode } from '../../web/shared/gbk.js';
-import { address, ctrlD, gbk, newPage, pageErrors, run, siteDir, wait, waitFor, webDir } from './harness.mjs';
+import { gbk, newPage, pageErrors, run, siteDir, webDir } from './harness.mjs';
+import { runSteps, sessionLink } from './step-runs.mjs';
 
 const top = path.resolve(webDir, '..');
 const examples = JSON.parse(fs.readFileSync(path.join(siteDir, 'examples.json'), 'utf8'));
@@ -62,60 +63,17 @@ function fieldsOf(name, file, named) {
 // ---------------------------------------------------------------------------
 // The runs.
 
-// Keeps, in the page, every picture the runs' workers send (window.moments).
-// Run before the page's scripts.
-function keepMoments() {
-  window.moments = [];
-  const Original = window.Worker;
-  window.Worker = class extends Original {
-    constructor(...args) {
-      super(...args);
-      this.addEventListener('message', (event) => {
-        if (event.data?.type === 'pictures') window.moments.push(...event.data.list);
-      });
-    }
-  };
-}
-
-// Opens LINK (an address's fragment) in a fresh page, lets the run end
-// (Ctrl-D while it waits with nothing more to type), and gives the steps of
-// the run and what it printed (OUTPUT, as bytes: a step's `output` counts
-// them). The page is closed.
-async function runSteps(link) {
-  const page = await newPage();
-  await page.evaluateOnNewDocument(keepMoments);
-  await page.goto(`${address}#${link}`, { timeout: wait });
-  for (let ends = 0; ; ++ends) {
-    const state = await waitFor(page, `${link} to wait with no input left, or end`, () => {
-      const s = document.documentElement.dataset.state;
-      return ['ended', 'failed', 'waiting'].includes(s) && s;
-    });
-    if (state !== 'waiting') break;
-    // A link types its lines when asked; once it has none left, the input
-    // ends.
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    if (await page.evaluate(() => document.documentElement.dataset.state) !== 'waiting') continue;
-    assert.ok(ends < 4, `${link} still waits after Ctrl-D ${ends} times`);
-    await page.click('#terminal');
-    await ctrlD(page);
-  }
-  await waitFor(page, 'the step view to have every step', () => document.getElementById('chain').dataset.complete === 'true');
-  const moments = await page.evaluate(() => window.moments);
+// Runs LINK to its end with its steps, and gives the steps of the run and
+// what it printed (OUTPUT, as bytes: a step's `output` counts them). The
+// page is closed.
+async function runStepsOf(link) {
+  const { page, moments } = await runSteps(link);
   const output = Buffer.from(await page.evaluate(async () =>
     [...new Uint8Array(await (await fetch(document.getElementById('transcript').href)).arrayBuffer())]));
   assert.deepEqual(pageErrors.get(page), [], `errors in the page while ${link} ran`);
   await page.close();
   assert.ok(moments.length > 0, `${link}: steps`);
   return { moments, output };
-}
-
-// The link that runs README session EXAMPLE with its steps.
-function sessionLink(example) {
-  const fields = ['steps'];
-  const input = example.input.replace(/\n$/, '');
-  if (input !== '') fields.push(`in=${encodeURIComponent(input)}`);
-  for (const [file, text] of example.files) fields.push(`file.${encodeURIComponent(file)}=${encodeURIComponent(text)}`);
-  return `${example.program}?${fields.join('&')}`;
 }
 
 const stepsLink = (name, lines) => `${name}?steps&in=${encodeURIComponent(lines.join('\n'))}`;
@@ -169,7 +127,7 @@ test('binform 6: the recursive function\'s three frames hold its int parameter a
   const array = params.find((p) => p.type === 'int []');
   // main's array, as main hands it to the function.
   const [mains] = find('binform', 'main.cpp', new RegExp(`= ${recursive}\\((\\w+), `));
-  const { moments } = await runSteps(stepsLink('binform', ['6']));
+  const { moments } = await runStepsOf(stepsLink('binform', ['6']));
   const depth = (m) => m.where.filter((frame) => frame.fn === recursive).length;
   const deepest = moments.filter((m) => depth(m) === 3);
   assert.ok(deepest.length > 1, `steps with three frames of ${recursive}`);
@@ -196,7 +154,7 @@ test('divscan 12 18: the candidate loop\'s counter rises by one at each turn; th
   assert.ok(from >= 0, 'divscan\'s candidate loop');
   const counter = /for \((\w+) =/.exec(lines[from])[1];
   const to = from + lines.slice(from).findIndex((line) => /^\s*\}/.test(line));
-  const { moments, output } = await runSteps(stepsLink('divscan', ['12 18']));
+  const { moments, output } = await runStepsOf(stepsLink('divscan', ['12 18']));
   const inLoop = moments.filter((m) => m.moment === 'branch' && m.where[0]?.fn === 'main' &&
     m.where[0].line >= from + 1 && m.where[0].line <= to + 1);
   assert.ok(inLoop.length >= 12, `branch steps in lines ${from + 1}-${to + 1}`);
@@ -217,7 +175,7 @@ test('divscan 12 18: the candidate loop\'s counter rises by one at each turn; th
 test('randsort 5: when the sorted line is printed, the array\'s pointer points into a heap block holding the printed numbers in order', async () => {
   const [pointer] = find('randsort', 'main.cpp', /^\s*int\* (\w+) = nullptr;/m);
   const param = parameters('randsort', 'numbers.cpp', 'print_numbers')[0].name;
-  const { moments, output } = await runSteps(stepsLink('randsort', ['5']));
+  const { moments, output } = await runStepsOf(stepsLink('randsort', ['5']));
   const text = gbk.decode(output);
   const sortedLine = text.split('\n').at(text.split('\n').findIndex((line) => /sorted/.test(line)) + 1);
   const sorted = sortedLine.trim().split(/\s+/);
@@ -245,7 +203,7 @@ test('strcut ab中文cd, 3, 2: the word, k and n as typed, the Chinese shown as 
   const [word, length] = find('strcut', 'main.cpp', /read_word\((\w+), (\w+)\)/);
   const typed = [...source('strcut', 'main.cpp').matchAll(/get_int\((\w+), "/g)].map((m) => m[1]);
   const params = parameters('strcut', 'delete.cpp', 'delete_chars').map((p) => p.name);
-  const { moments, output } = await runSteps(stepsLink('strcut', ['ab中文cd', '3', '2']));
+  const { moments, output } = await runStepsOf(stepsLink('strcut', ['ab中文cd', '3', '2']));
   // In delete_chars, once its parameters are stored.
   const cutting = moments.find((m) => m.where[0]?.fn === 'delete_chars' && m.moment !== 'call');
   assert.ok(cutting, 'a step in delete_chars');
@@ -266,7 +224,7 @@ test('nodechain\'s README session: main\'s head points at the first node; the po
   const [head] = find('nodechain', 'main.cpp', /score_node\* (\w+) = create_chain\(\)/);
   const [deleted] = find('nodechain', 'chain.cpp', /^\s*delete (\w+);/m);
   const score = example.input.split('\n')[1];
-  const { moments } = await runSteps(sessionLink(example));
+  const { moments } = await runStepsOf(sessionLink(example));
 
   // Once create_chain has returned, main's head is the head node, until the
   // chain is freed at the end (while free_chain runs, it still holds the
@@ -296,7 +254,7 @@ test('herobook\'s README session: main\'s hero of the smallest sum, by field, wi
   const example = examples.find((e) => e.program === 'herobook');
   const [named] = find('herobook', 'main.cpp', /const hero (\w+) = find_min_sum\(/);
   const fields = fieldsOf('herobook', 'roster.hpp', 'hero');
-  const { moments, output } = await runSteps(sessionLink(example));
+  const { moments, output } = await runStepsOf(sessionLink(example));
   const text = gbk.decode(output).split('\n');
   const heading = text.findIndex((line) => line.startsWith('轻功和武功和最小的为'));
   const [name, sex, qinggong, wugong] = text[heading + 1].trim().split(/\s+/);
@@ -334,7 +292,7 @@ test('locals set on a line that runs with no step after it are shown set once it
   const problems = [];
   for (const { name, lines, file, fn, local, at, values } of setOnTheirLine) {
     const [named] = find(name, file, local);
-    const { moments } = await runSteps(stepsLink(name, lines));
+    const { moments } = await runStepsOf(stepsLink(name, lines));
     const seen = moments.filter((m) => m.moment === at && m.where[0]?.fn === fn)
       .map((m) => valueOf(m.where[0], named)).map((value) => value?.text ?? (value?.unset ? undefined : JSON.stringify(value)))
       .filter((value, k, all) => k === 0 || value !== all[k - 1]);
@@ -354,7 +312,7 @@ test('every README session: each frame is of a function the table knows and has 
     const name = example.program;
     const table = JSON.parse(fs.readFileSync(path.join(siteDir, 'steps', `${name}.frames.json`), 'utf8'));
     const known = new Set(table.functions.map((fn) => `${fn.name} ${fn.file}`));
-    const { moments } = await runSteps(sessionLink(example));
+    const { moments } = await runStepsOf(sessionLink(example));
     let values = 0;
     for (const [k, m] of moments.entries()) {
       const say = (what) => problems.push(`${name}, step ${k + 1} (${m.moment}): ${what}`);

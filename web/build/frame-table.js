@@ -5,14 +5,9 @@ export function importedFunctions(bytes) {
   if (!section) return 0;
   let at = section.body;
   const leb = () => {
-    let value = 0;
-    let shift = 0;
-    for (;;) {
-      const byte = bytes[at++];
-      value += (byte & 0x7f) * 2 ** shift;
-      shift += 7;
-      if (byte < 0x80) return value;
-    }
+    let value;
+    [value, at] = readLeb(bytes, at);
+    return value;
   };
   let functions = 0;
   for (let count = leb(); count > 0; --count) {
@@ -139,7 +134,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { number, readEntries, reference, resolve, text } from './dwarf.js';
-import { sections } from './strip-debug.js';
+import { readLeb, sections } from './strip-debug.js';
 import { segmentsOf } from '../shared/source-map.js';
 
 const pointerSize = 4;  // wasm32

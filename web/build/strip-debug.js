@@ -11,7 +11,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-function readLeb(bytes, at) {
+// The unsigned LEB128 number at AT of BYTES, and the offset after it.
+export function readLeb(bytes, at) {
   let value = 0;
   let shift = 0;
   for (;;) {
