@@ -145,10 +145,12 @@ function pointerValue(view, address, to, targets) {
   if (block) {
     const each = Math.max(sizeOf(targets.types, to), 1);
     const index = Math.floor((address - block.address) / each);
+    // The block's cells by the pointer's type, const or not (the pointers
+    // into one block may differ in that alone).
     if (!targets.blocks.has(block.id) && to !== null && targets.types[to]) {
       const count = Math.floor(block.size / each);
       targets.blocks.set(block.id, {
-        id: block.id, address: block.address, type: targets.types[to].name, count,
+        id: block.id, address: block.address, type: targets.types[to].name.replace(/^const /, ''), count,
         ...cells(view, block.address, to, count, targets, 1),
       });
     }
