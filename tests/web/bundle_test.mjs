@@ -49,7 +49,7 @@ const framesView = bundled.find((name) => /^frames-view-[A-Z0-9]+\.js$/.test(nam
 test('each page loads one stylesheet and one module, bundled; index.html and embed.html start with their boot script', async () => {
   assert.equal(result.status, 0, result.stderr);
   assert.deepEqual(bundled, ['app.js', chunk, 'embed.css', 'embed.html', 'examples-page.js', 'examples.css', 'examples.html',
-                             framesView, 'index.css', 'index.html', 'program-worker.js', 'step-frames.js',
+                             framesView, 'frames.css', 'index.css', 'index.html', 'program-worker.js', 'step-frames.js',
                              'vendor/LICENSE-xterm.txt']);
   const index = loads(read('index.html'));
   assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length],
@@ -95,6 +95,9 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
   for (const text of viewCode) assert.ok(read(framesView).includes(text), `${framesView} holds ${text}`);
   for (const text of workerCode) assert.ok(read('step-frames.js').includes(text), `step-frames.js holds ${text}`);
   assert.match(app + read(chunk), /frames\.over/);
+  // Nor the frames' styles, a sheet of their own with their rules on paper.
+  for (const sheet of ['index.css', 'embed.css']) assert.ok(!read(sheet).includes('.frames-cell'), `${sheet} lacks .frames-cell`);
+  assert.match(read('frames.css'), /^\.frames-panel\{.*\.frames-cell[,{].*@media print\{.*\.frame-scroll\{overflow:visible\}/s);
   // The worker's step code: a classic script that defines one global, which
   // the worker loads by its name, and reads by the global's.
   const { stepCode } = await import(pathToFileURL(path.join(web, 'shared', 'protocol.js')).href);

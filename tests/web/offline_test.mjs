@@ -328,14 +328,14 @@ test('with the network gone, the page and programs not opened before run from wh
       ['waiting', 'ended'].includes(document.documentElement.dataset.state));
   // Nothing else is answered any more; what was kept keeps its type. The
   // step view's code, which the visit did not load, was kept with the rest.
-  const viewCode = ['step-frames.js', fs.readdirSync(siteDir).find((file) => /^frames-view-[A-Z0-9]+\.js$/.test(file))];
+  const viewCode = ['step-frames.js', 'frames.css', fs.readdirSync(siteDir).find((file) => /^frames-view-[A-Z0-9]+\.js$/.test(file))];
   const answers = await first.evaluate(async (code) => {
     const wasm = await fetch('programs/gcdpair.wasm');
     const missing = await fetch('not-in-the-site.txt').then((r) => r.status, () => 'no answer');
     const steps = await Promise.all(code.map((file) => fetch(file).then((r) => r.headers.get('content-type'))));
     return { type: wasm.headers.get('content-type'), missing, steps };
   }, viewCode);
-  assert.deepEqual(answers, { type: 'application/wasm', missing: 'no answer', steps: viewCode.map(() => 'text/javascript; charset=utf-8') });
+  assert.deepEqual(answers, { type: 'application/wasm', missing: 'no answer', steps: viewCode.map((file) => (file.endsWith('.css') ? 'text/css; charset=utf-8' : 'text/javascript; charset=utf-8')) });
   await first.close();
 
   // A new tab on a program's link, on a phone: gcdpair, then herobook,

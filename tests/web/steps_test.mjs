@@ -294,8 +294,9 @@ test('divscan: a first visit fetches nothing of the steps, nor the step view\'s 
   await page.goto(`${address}#divscan?in=12%0A18`, { timeout: wait });
   await waitForState(page, 'ended', 'divscan to end');
   // The step view's code: the frames' module in the page (a file of its
-  // own, its name hashed) and the step-giving build's code in the worker.
-  const viewCode = (file) => /^\/frames-view-[A-Z0-9]+\.js$/.test(file) || file === '/step-frames.js';
+  // own, its name hashed) and their sheet, and the step-giving build's code
+  // in the worker.
+  const viewCode = (file) => /^\/frames-view-[A-Z0-9]+\.js$/.test(file) || ['/frames.css', '/step-frames.js'].includes(file);
   assert.deepEqual(asked.filter((file) => file.startsWith('/steps/') || viewCode(file)), []);
   assert.equal(await page.$eval('#chain', (view) => view.hidden), true);
   await page.click('#steps-toggle');
@@ -309,7 +310,7 @@ test('divscan: a first visit fetches nothing of the steps, nor the step view\'s 
   // (Each run's worker, and the spare one for the next run, loads its own,
   // as it loads program-worker.js.)
   assert.deepEqual([...new Set(asked.filter(viewCode).map((file) => file.replace(/-[A-Z0-9]+\.js$/, '.js')))].sort(),
-                   ['/frames-view.js', '/step-frames.js']);
+                   ['/frames-view.js', '/frames.css', '/step-frames.js']);
   assert.equal(await page.$eval('#steps-toggle', (b) => `${b.getAttribute('aria-pressed')} ${b.textContent}`),
                'true Hide the steps');
   const moments = await page.evaluate(() => window.moments);

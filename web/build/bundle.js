@@ -2,14 +2,16 @@
 // pinned in web/package-lock.json): for each HTML page of web/page, its
 // modules as one script and its stylesheets as one sheet; the program's
 // worker as one script; and the pages themselves, written from their
-// templates with the lines that load these at the template's marker. What
-// only the step view uses is left out of the first two and comes when a
+// templates with the lines that load these at the template's marker.
+//
+// What only the step view uses is left out of these, and comes when a
 // person first asks for a program's steps: app.js's modules are split, its
 // dynamic import() of the step view's frames a file of its own
-// (frames-view.js), with the code it shares with the rest in a chunk both
-// import (chunk-HASH.js, preloaded with app.js); and the worker's code for
-// the step-giving build's runs is a classic script of its own
-// (step-frames.js, see shared/protocol.js' stepCode).
+// (frames-view-HASH.js), with the code it shares with the rest in a chunk
+// both import (chunk-HASH.js, preloaded with app.js); the frames' styles
+// are a sheet of their own (frames.css); and the worker's code for the
+// step-giving build's runs is a classic script of its own (step-frames.js,
+// see shared/protocol.js' stepCode).
 //
 //   node bundle.js WEB_DIR SITE_DIR [STAMP]
 //
@@ -36,6 +38,10 @@ export const marker = "<!-- the page's stylesheet and scripts, written here by t
 const terminalSheet = '@xterm/xterm/css/xterm.css';
 const pageSheets = [terminalSheet, 'style.css', 'chain.css', 'offline.css', 'roster.css', 'source.css',
                     ['print.css', 'print']];
+
+// The sheets that a page's module adds when it needs them (the step view's
+// frames'), each of its own: its name in the site, and its stylesheets.
+const laterSheets = [{ css: 'frames.css', sheets: ['frames.css'] }];
 
 // Each page: its template in web/page (FROM, when it is written from
 // another's), its stylesheets in order (a [name, media] pair for one that
@@ -167,6 +173,13 @@ export async function bundle(webDir) {
     read.add(path.resolve(templateFile));
     files.set(page.name, Buffer.from(pageText(fs.readFileSync(templateFile, 'utf8'), page, boots.get(page.boot),
                                               preloads.get(page.script))));
+  }
+  for (const later of laterSheets) {
+    const [css] = take(await esbuild.build({
+      ...common, stdin: { contents: sheetSource(later.sheets), resolveDir: pageDir, loader: 'css' },
+      outfile: later.css, absWorkingDir: top,
+    }));
+    files.set(later.css, css.contents);
   }
   for (const [name, from] of notices) {
     const file = path.join(nodeModules, from);

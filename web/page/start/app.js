@@ -13,7 +13,7 @@
 
 import { makeEvents } from './events.js';
 import { readAddress } from './address.js';
-import { $ } from '../views/dom.js';
+import { $, addSheet } from '../views/dom.js';
 import { makeWords } from '../views/words.js';
 import { initLanguage } from '../views/language.js';
 import { makeStatus } from '../views/status.js';
@@ -49,17 +49,19 @@ export async function main({ address: first, loads, workers }) {
   let chain = null;
   let inputLine = null;
 
-  // The step view's frames (frames-view.js, with frames-model.js) are a
-  // file of their own, which most visits never need: it is fetched when runs
-  // are first of the step-giving build (the address asks for the steps, or
-  // the person opens them), and fetched again at the next such run if that
-  // failed. The view it makes hears the steps from then on, starting with
-  // the one shown by then.
+  // The step view's frames (frames-view.js, with frames-model.js, and their
+  // sheet frames.css) are files of their own, which most visits never need:
+  // they are fetched when runs are first of the step-giving build (the
+  // address asks for the steps, or the person opens them), and the module
+  // again at the next such run if it failed. The view it makes, once both
+  // have come, hears the steps from then on, starting with the one shown by
+  // then.
   let frames = null;
   function loadFrames() {
-    frames ??= import('../views/frames-view.js').then(({ initFrames }) => initFrames(page), () => {
-      frames = null;
-    });
+    frames ??= Promise.all([import('../views/frames-view.js'), addSheet('frames.css')])
+      .then(([{ initFrames }]) => initFrames(page), () => {
+        frames = null;
+      });
   }
 
   // What the page's parts can ask of it.
