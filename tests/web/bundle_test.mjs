@@ -1,7 +1,10 @@
 // The page's own files as the build bundles them (web/build/bundle.js): each
 // page loads one stylesheet and one module (index.html and embed.html with
-// their boot script written into the page), the program's worker is one
-// script, and the web folder keeps one name for one file.
+// their boot script written into the page, and the chunk their module
+// shares with the step view's frames), the program's worker is one script,
+// the step view's code in the page and in the worker comes in files of its
+// own that nothing loads before the steps are asked for, and the web folder
+// keeps one name for one file.
 //
 //   node bundle_test.mjs WEB_DIR
 
@@ -37,13 +40,20 @@ function loads(html) {
   };
 }
 
-test('each page loads one stylesheet and one module, bundled; index.html and embed.html start with their boot script', () => {
+// The files of the bundle: app.js's shared chunk and the step view's frames
+// have a hash in their names.
+const bundled = result.status === 0 ? JSON.parse(read('.bundled')) : [];
+const chunk = bundled.find((name) => /^chunk-[A-Z0-9]+\.js$/.test(name));
+const framesView = bundled.find((name) => /^frames-view-[A-Z0-9]+\.js$/.test(name));
+
+test('each page loads one stylesheet and one module, bundled; index.html and embed.html start with their boot script', async () => {
   assert.equal(result.status, 0, result.stderr);
-  const files = JSON.parse(read('.bundled'));
-  assert.deepEqual(files, ['app.js', 'embed.css', 'embed.html', 'examples-page.js', 'examples.css', 'examples.html',
-                           'index.css', 'index.html', 'program-worker.js', 'vendor/LICENSE-xterm.txt']);
+  assert.deepEqual(bundled, ['app.js', chunk, 'embed.css', 'embed.html', 'examples-page.js', 'examples.css', 'examples.html',
+                             framesView, 'frames.css', 'index.css', 'index.html', 'program-worker.js', 'step-frames.js',
+                             'vendor/LICENSE-xterm.txt']);
   const index = loads(read('index.html'));
-  assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length], [['index.css'], ['app.js'], [], 1]);
+  assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length],
+                   [['index.css'], ['app.js', chunk], [], 1]);
   // The boot script starts the address's program and loads the page's
   // module, bundled with what it imports.
   assert.match(index.inline[0], /new Worker\("program-worker\.js"\)/);
@@ -56,17 +66,46 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
   assert.deepEqual(examples, { sheets: ['examples.css'], preloads: [], scripts: ['examples-page.js'], inline: [] });
 
   // The bundles hold what they import (the terminal from its package, GBK
-  // and the messages from shared/) and nothing imports a file of the site
-  // but the highlighter, loaded when the source is first shown.
+  // and the messages from shared/): app.js imports nothing but its chunk,
+  // and loads later only the highlighter, when the source is first shown,
+  // and the step view's frames.
   const app = read('app.js');
-  assert.doesNotMatch(app, /^import\s|from\s*"\.\//m);
+  const staticImports = (text) => [...text.matchAll(/(?:^|[;}])import\s*[^"(]*?from\s*"([^"]+)"/g)].map((m) => m[1]);
+  assert.deepEqual(staticImports(app), [`./${chunk}`]);
   assert.deepEqual([...app.matchAll(/import\("([^"]+)"\)/g)].map((m) => m[1]).sort(),
-                   ['./vendor/highlight/core.min.js', './vendor/highlight/cpp.min.js']);
+                   [`./${framesView}`, './vendor/highlight/core.min.js', './vendor/highlight/cpp.min.js']);
   assert.match(app, /xterm/, 'the terminal');
   assert.ok(app.length / app.split('\n').length > 2000, 'app.js is minified');
+  assert.deepEqual(staticImports(read(chunk)), []);
+  assert.deepEqual(staticImports(read(framesView)), [`./${chunk}`]);
   const worker = read('program-worker.js');
   assert.match(worker, /^\(\(\)=>\{/, 'the worker is one classic script');
   assert.doesNotMatch(worker, /importScripts\("chain/);
+
+  // What a first visit loads holds none of the step view's code: not its
+  // frames and their words (frames-view.js, frames-model.js), nor the
+  // worker's reading of frames and values (step-frames.js, values.js,
+  // source-lines.js); those come in the files of their own loaded when
+  // the steps are asked for. Step over and the view's heading stay.
+  const firstVisit = `${app}${read(chunk)}${worker}`;
+  const viewCode = ['frames-arrowhead', 'frames.toFreedBlock', 'frames.stringLength'];
+  // (The call stack's frames read, a std::string's value read.)
+  const workerCode = ['wasm-function[', 'std::string'];
+  for (const text of [...viewCode, ...workerCode]) assert.ok(!firstVisit.includes(text), `a first visit loads ${text}`);
+  for (const text of viewCode) assert.ok(read(framesView).includes(text), `${framesView} holds ${text}`);
+  for (const text of workerCode) assert.ok(read('step-frames.js').includes(text), `step-frames.js holds ${text}`);
+  assert.match(app + read(chunk), /frames\.over/);
+  // Nor the frames' styles, a sheet of their own with their rules on paper.
+  for (const sheet of ['index.css', 'embed.css']) assert.ok(!read(sheet).includes('.frames-cell'), `${sheet} lacks .frames-cell`);
+  assert.match(read('frames.css'), /^\.frames-panel\{.*\.frames-cell[,{].*@media print\{.*\.frame-scroll\{overflow:visible\}/s);
+  // The worker's step code: a classic script that defines one global, which
+  // the worker loads by its name, and reads by the global's.
+  const { stepCode } = await import(pathToFileURL(path.join(web, 'shared', 'protocol.js')).href);
+  const steps = read(stepCode.script);
+  assert.match(steps, new RegExp(`^var ${stepCode.global}=\\(\\(\\)=>\\{`));
+  assert.doesNotMatch(steps.replace(new RegExp(`^var ${stepCode.global}=`), ''), /^(var|let|const|function)\s/m);
+  assert.match(worker, new RegExp(`"${stepCode.script.replace('.', '\\.')}"`));
+  assert.match(worker, new RegExp(`"${stepCode.global}"`));
 
   // Each page's styles: the terminal's first, print rules for print only, a
   // page's own rules on that page alone.

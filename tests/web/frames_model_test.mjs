@@ -1,6 +1,7 @@
 // The step view's frames read (web/page/views/frames-model.js): values in
-// words, the marks of what changed since the step before, and where Step
-// over, Step out and the hiding of a function's inside take the view, on
+// words and the marks of what changed since the step before; and where Step
+// over, Step out and the hiding of a function's inside take the view
+// (step-moves.js); on
 // steps made by hand in the form the worker sends them.
 //
 //   node frames_model_test.mjs WEB_DIR
@@ -12,7 +13,8 @@ import { pathToFileURL } from 'node:url';
 
 const web = path.resolve(process.argv[2]);
 const load = (file) => import(pathToFileURL(path.join(web, file)).href);
-const { changedVars, isHidden, nextShown, sliderStep, stepOut, stepOver, valueText, cellsOf } = await load('page/views/frames-model.js');
+const { changedVars, valueText, cellsOf } = await load('page/views/frames-model.js');
+const { isHidden, nextShown, sliderStep, stepOut, stepOver } = await load('page/views/step-moves.js');
 const { makeWords } = await load('page/views/words.js');
 
 // The page's words, in a page of nothing but them.

@@ -326,13 +326,16 @@ test('with the network gone, the page and programs not opened before run from wh
   await waitFor(first, 'the page, reloaded offline', () =>
     document.getElementById('program-name').textContent === 'tensort' &&
       ['waiting', 'ended'].includes(document.documentElement.dataset.state));
-  // Nothing else is answered any more; what was kept keeps its type.
-  const answers = await first.evaluate(async () => {
+  // Nothing else is answered any more; what was kept keeps its type. The
+  // step view's code, which the visit did not load, was kept with the rest.
+  const viewCode = ['step-frames.js', 'frames.css', fs.readdirSync(siteDir).find((file) => /^frames-view-[A-Z0-9]+\.js$/.test(file))];
+  const answers = await first.evaluate(async (code) => {
     const wasm = await fetch('programs/gcdpair.wasm');
     const missing = await fetch('not-in-the-site.txt').then((r) => r.status, () => 'no answer');
-    return { type: wasm.headers.get('content-type'), missing };
-  });
-  assert.deepEqual(answers, { type: 'application/wasm', missing: 'no answer' });
+    const steps = await Promise.all(code.map((file) => fetch(file).then((r) => r.headers.get('content-type'))));
+    return { type: wasm.headers.get('content-type'), missing, steps };
+  }, viewCode);
+  assert.deepEqual(answers, { type: 'application/wasm', missing: 'no answer', steps: viewCode.map((file) => (file.endsWith('.css') ? 'text/css; charset=utf-8' : 'text/javascript; charset=utf-8')) });
   await first.close();
 
   // A new tab on a program's link, on a phone: gcdpair, then herobook,

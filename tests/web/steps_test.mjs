@@ -238,14 +238,18 @@ test('binform 6: its deepest step shows to_binary three times, for 6, 3 and 1, e
   await page.close();
 });
 
-test('divscan: a first visit fetches nothing of the steps; "Show the steps" runs the step-giving build, and its result names the printf', async () => {
+test('divscan: a first visit fetches nothing of the steps, nor the step view\'s code; "Show the steps" runs the step-giving build, and its result names the printf', async () => {
   const page = await newPage();
   await page.evaluateOnNewDocument(keepMoments);
   const asked = [];
   page.on('request', (request) => asked.push(new URL(request.url()).pathname));
   await page.goto(`${address}#divscan?in=12%0A18`, { timeout: wait });
   await waitForState(page, 'ended', 'divscan to end');
-  assert.deepEqual(asked.filter((file) => file.startsWith('/steps/')), []);
+  // The step view's code: the frames' module in the page (a file of its
+  // own, its name hashed) and their sheet, and the step-giving build's code
+  // in the worker.
+  const viewCode = (file) => /^\/frames-view-[A-Z0-9]+\.js$/.test(file) || ['/frames.css', '/step-frames.js'].includes(file);
+  assert.deepEqual(asked.filter((file) => file.startsWith('/steps/') || viewCode(file)), []);
   assert.equal(await page.$eval('#chain', (view) => view.hidden), true);
   await page.click('#steps-toggle');
   await waitForState(page, 'waiting', 'divscan to run again, with its steps');
@@ -255,6 +259,10 @@ test('divscan: a first visit fetches nothing of the steps; "Show the steps" runs
     document.documentElement.dataset.state === 'ended' && document.getElementById('chain').dataset.complete === 'true');
   assert.deepEqual(asked.filter((file) => file.startsWith('/steps/')).sort(),
                    ['/steps/divscan.frames.json', '/steps/divscan.js', '/steps/divscan.wasm', '/steps/divscan.wasm.map']);
+  // (Each run's worker, and the spare one for the next run, loads its own,
+  // as it loads program-worker.js.)
+  assert.deepEqual([...new Set(asked.filter(viewCode).map((file) => file.replace(/-[A-Z0-9]+\.js$/, '.js')))].sort(),
+                   ['/frames-view.js', '/frames.css', '/step-frames.js']);
   assert.equal(await page.$eval('#steps-toggle', (b) => `${b.getAttribute('aria-pressed')} ${b.textContent}`),
                'true Hide the steps');
   const moments = await page.evaluate(() => window.moments);
@@ -267,6 +275,42 @@ test('divscan: a first visit fetches nothing of the steps; "Show the steps" runs
     slider.dispatchEvent(new Event('input'));
   });
   assert.match(await page.$eval('#chain-text li', (li) => li.textContent), /^main\.cpp 第 \d+ 行，在 \S+ 中/);
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+test('the step view\'s frames, their module held back until the run has ended, show the step chosen by then when it comes', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(keepMoments);
+  let release;
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  let asked = 0;
+  // (What the browser or a service worker kept from the tests before would
+  // answer it unseen.)
+  await page.setCacheEnabled(false);
+  await page.setBypassServiceWorker(true);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Fetch.enable', { patterns: [{ urlPattern: '*/frames-view-*.js' }] });
+  cdp.on('Fetch.requestPaused', ({ requestId }) => {
+    asked += 1;
+    held.then(() => cdp.send('Fetch.continueRequest', { requestId }));
+  });
+  await page.goto(`${address}#gcdpair?in=12%2018&steps`, { timeout: wait });
+  await waitFor(page, 'gcdpair to end, with its steps', () =>
+    document.documentElement.dataset.state === 'ended' && document.getElementById('chain').dataset.complete === 'true');
+  assert.equal(asked, 1, 'the address asks for the steps: the module is asked for as the page starts');
+  const moments = await page.evaluate(() => window.moments);
+  const chosen = moments.findIndex((m, k) => k > 0 && m.where?.length > 0);
+  await page.$eval('#chain-slider', (slider, n) => {
+    slider.value = String(n);
+    slider.dispatchEvent(new Event('input'));
+  }, chosen + 1);
+  assert.equal(await page.$eval('#frames-panel', (panel) => panel.hidden), true);
+  release();
+  assert.equal(await waitFor(page, 'the frames to show the chosen step', () =>
+    document.querySelector('#frames .frame-inner .frame-fn')?.textContent), moments[chosen].where[0].fn);
   assert.deepEqual(pageErrors.get(page), []);
   await page.close();
 });

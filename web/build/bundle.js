@@ -4,6 +4,15 @@
 // worker as one script; and the pages themselves, written from their
 // templates with the lines that load these at the template's marker.
 //
+// What only the step view uses is left out of these, and comes when a
+// person first asks for a program's steps: app.js's modules are split, its
+// dynamic import() of the step view's frames a file of its own
+// (frames-view-HASH.js), with the code it shares with the rest in a chunk
+// both import (chunk-HASH.js, preloaded with app.js); the frames' styles
+// are a sheet of their own (frames.css); and the worker's code for the
+// step-giving build's runs is a classic script of its own (step-frames.js,
+// see shared/protocol.js' stepCode).
+//
 //   node bundle.js WEB_DIR SITE_DIR [STAMP]
 //
 // What each page loads is the table `pages` below. index.html (and
@@ -21,6 +30,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { stepCode } from '../shared/protocol.js';
 
 export const marker = "<!-- the page's stylesheet and scripts, written here by the build (web/build/bundle.js) -->";
 
@@ -28,6 +38,10 @@ export const marker = "<!-- the page's stylesheet and scripts, written here by t
 const terminalSheet = '@xterm/xterm/css/xterm.css';
 const pageSheets = [terminalSheet, 'style.css', 'chain.css', 'offline.css', 'roster.css', 'source.css',
                     ['print.css', 'print']];
+
+// The sheets that a page's module adds when it needs them (the step view's
+// frames'), each of its own: its name in the site, and its stylesheets.
+const laterSheets = [{ css: 'frames.css', sheets: ['frames.css'] }];
 
 // Each page: its template in web/page (FROM, when it is written from
 // another's), its stylesheets in order (a [name, media] pair for one that
@@ -41,13 +55,17 @@ export const pages = [
     script: 'examples-page.js' },
 ];
 
-// The scripts of the site: each page's module, and the program's worker
-// (a classic script: the programs' scripts are loaded into it with
-// importScripts).
+// The scripts of the site: each page's module (SPLIT: its dynamic imports
+// files of their own, and what they share with it a chunk), and the
+// program's worker (a classic script: the programs' scripts are loaded into
+// it with importScripts), with the code of the step-giving build's runs, a
+// classic script that it loads likewise and that defines one global
+// (GLOBAL).
 const scripts = [
-  { out: 'app.js', entry: 'page/start/app.js', format: 'esm' },
+  { out: 'app.js', entry: 'page/start/app.js', format: 'esm', split: true },
   { out: 'examples-page.js', entry: 'page/start/examples-page.js', format: 'esm' },
   { out: 'program-worker.js', entry: 'worker/program-worker.js', format: 'iife' },
+  { out: stepCode.script, entry: 'worker/step-code.js', format: 'iife', global: stepCode.global },
 ];
 
 // Licenses kept beside what the bundles hold of the npm packages.
@@ -76,10 +94,11 @@ function sheetSource(sheets) {
 }
 
 // The page's text: TEMPLATE with its marker line replaced by the lines that
-// load PAGE's stylesheet and scripts (BOOT the text of its boot script), as
+// load PAGE's stylesheet and scripts (BOOT the text of its boot script,
+// PRELOADS the modules its boot script's module imports, itself first), as
 // indented as it was; embed.html is index.html with data-embed on its
 // <html> element.
-export function pageText(template, page, boot) {
+export function pageText(template, page, boot, preloads = [page.script]) {
   const line = template.split('\n').find((l) => l.trim() === marker);
   if (!line) throw new Error(`${page.from ?? page.name} lacks the line ${marker}`);
   if (/<script|rel="(stylesheet|modulepreload)"/.test(template)) {
@@ -90,7 +109,7 @@ export function pageText(template, page, boot) {
   const lines = [];
   if (page.boot) {
     if (/<\/script/i.test(boot)) throw new Error(`${page.boot} holds </script>`);
-    lines.push(`<script>${boot.trim()}</script>`, `<link rel="modulepreload" href="${page.script}">`,
+    lines.push(`<script>${boot.trim()}</script>`, ...preloads.map((file) => `<link rel="modulepreload" href="${file}">`),
                `<link rel="stylesheet" href="${page.css}">`);
   } else {
     lines.push(`<link rel="stylesheet" href="${page.css}">`, `<script type="module" src="${page.script}"></script>`);
@@ -116,12 +135,25 @@ export async function bundle(webDir) {
     return result.outputFiles;
   };
   const nodeModules = path.join(top, 'node_modules');
+  const preloads = new Map();  // a split module's name to the chunks it imports, itself first
   for (const script of scripts) {
-    const [out] = take(await esbuild.build({
-      ...common, entryPoints: [path.join(top, script.entry)], format: script.format, outfile: script.out,
-      absWorkingDir: top,
-    }));
-    files.set(script.out, out.contents);
+    if (script.split) {
+      const outdir = path.join(top, 'split');
+      const result = await esbuild.build({
+        ...common, entryPoints: [path.join(top, script.entry)], format: script.format, splitting: true,
+        outdir, entryNames: '[name]', chunkNames: '[name]-[hash]', absWorkingDir: top,
+      });
+      for (const out of take(result)) files.set(path.relative(outdir, out.path).split(path.sep).join('/'), out.contents);
+      const own = result.metafile.outputs[path.relative(top, path.join(outdir, script.out)).split(path.sep).join('/')];
+      preloads.set(script.out, [script.out, ...own.imports.filter((i) => i.kind === 'import-statement')
+        .map((i) => path.relative(outdir, path.resolve(top, i.path)).split(path.sep).join('/'))]);
+    } else {
+      const [out] = take(await esbuild.build({
+        ...common, entryPoints: [path.join(top, script.entry)], format: script.format, outfile: script.out,
+        absWorkingDir: top, ...(script.global ? { globalName: script.global } : {}),
+      }));
+      files.set(script.out, out.contents);
+    }
   }
   const boots = new Map();
   for (const page of pages) {
@@ -139,7 +171,15 @@ export async function bundle(webDir) {
     files.set(page.css, css.contents);
     const templateFile = path.join(pageDir, page.from ?? page.name);
     read.add(path.resolve(templateFile));
-    files.set(page.name, Buffer.from(pageText(fs.readFileSync(templateFile, 'utf8'), page, boots.get(page.boot))));
+    files.set(page.name, Buffer.from(pageText(fs.readFileSync(templateFile, 'utf8'), page, boots.get(page.boot),
+                                              preloads.get(page.script))));
+  }
+  for (const later of laterSheets) {
+    const [css] = take(await esbuild.build({
+      ...common, stdin: { contents: sheetSource(later.sheets), resolveDir: pageDir, loader: 'css' },
+      outfile: later.css, absWorkingDir: top,
+    }));
+    files.set(later.css, css.contents);
   }
   for (const [name, from] of notices) {
     const file = path.join(nodeModules, from);

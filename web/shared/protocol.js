@@ -48,6 +48,13 @@
 //   failed   { stage, error }  the program could not be loaded (STAGE
 //            'load') or started ('start')
 
+// The step-giving build's own code in the worker (worker/step-code.js,
+// the site's step-frames.js): a classic script, which the worker loads with
+// importScripts only when a 'load' brings STEPS, and which speaks to it by
+// the one global of this name (the build gives the script it), an object
+// of { linesOf, mostFrames, makeFrames, makeHeapBlocks }.
+export const stepCode = Object.freeze({ script: 'step-frames.js', global: 'programSteps' });
+
 export const toWorker = Object.freeze({
   load: 'load', run: 'run', input: 'input', file: 'file',
 });

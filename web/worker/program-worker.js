@@ -4,14 +4,14 @@
 // page/start/workers.js) and this worker speak by the messages of
 // shared/protocol.js. The build bundles this script with what it imports
 // (a classic worker's script: the program's own script is loaded into it
-// with importScripts).
+// with importScripts), all but the code that only runs of the step-giving
+// build use (step-code.js), a classic script of its own loaded likewise
+// when a 'load' brings steps.
 
-import { heapEvent, toPage, toWorker } from '../shared/protocol.js';
+import { heapEvent, stepCode, toPage, toWorker } from '../shared/protocol.js';
 import { fetchOk } from '../shared/fetch-once.js';
 import { compileWasm } from '../shared/wasm.js';
 import { ChainPictures } from './chain-pictures.js';
-import { linesOf, mostFrames } from './source-lines.js';
-import { makeFrames, makeHeapBlocks } from './step-frames.js';
 
 const home = '/work';
 
@@ -49,6 +49,15 @@ async function sourceMap(base, name) {
   return found;
 }
 
+// The code of the step-giving build's runs (step-code.js), loaded into the
+// worker: { linesOf, mostFrames, makeFrames, makeHeapBlocks }.
+function loadStepCode() {
+  importScripts(stepCode.script);
+  const code = self[stepCode.global];
+  if (typeof code?.makeFrames !== 'function') throw new Error(`${stepCode.script} defines no ${stepCode.global}`);
+  return code;
+}
+
 // The worker's one run: what 'load' brings, and what 'run' starts.
 function makeRun() {
   // The program, once 'load' has brought it: a promise of { make, wasm }.
@@ -57,8 +66,10 @@ function makeRun() {
     gotProgram = { resolve, reject };
   });
   loaded.catch(() => {});  // told when the run is asked for
-  let place = null;  // the step-giving build's lines (source-lines.js)
-  let table = null;  // ... and its table of frames
+  let stepsCode = null;  // the step-giving build's code (step-code.js), for its runs
+  let place = null;  // ... its lines (source-lines.js)
+  let table = null;  // ... its table of frames
+  let heapBlocks = null;  // ... and the blocks of its heap
 
   // Program NAME from its SCRIPT (the text of programs/NAME.js, which
   // defines program_NAME) and its compiled WebAssembly module WASM; or, with
@@ -68,12 +79,17 @@ function makeRun() {
   async function load(name, script, wasm, steps, map) {
     const base = `${steps ? 'steps/' : 'programs/'}${name}`;
     try {
-      const program = script ? [script, wasm, map]
-        : await Promise.all([scriptText(base), compile(base), steps ? sourceMap(base, name) : null]);
+      const fetched = script ? [script, wasm, map]
+        : Promise.all([scriptText(base), compile(base), steps ? sourceMap(base, name) : null]);
+      Promise.resolve(fetched).catch(() => {});  // told below, unless the step code fails first
+      // (The step code's script is read while the program's files come.)
+      if (steps) stepsCode = loadStepCode();
+      const program = await fetched;
       if (!script) post({ type: toPage.program, name, steps, script: program[0], wasm: program[1], map: program[2] });
       if (steps) {
-        place = linesOf(program[2]);
+        place = stepsCode.linesOf(program[2]);
         table = program[2].table ?? null;
+        heapBlocks = stepsCode.makeHeapBlocks();
       }
       const url = URL.createObjectURL(new Blob([program[0]], { type: 'text/javascript' }));
       try {
@@ -117,7 +133,6 @@ function makeRun() {
   let pictures = null;
   let programMemory = null;
   let frames = null;
-  const heapBlocks = makeHeapBlocks();
   let lineEnded = false;  // a line was printed since the last picture
 
   const memoryBuffer = () => programMemory?.buffer ?? null;
@@ -179,8 +194,8 @@ function makeRun() {
   }
 
   function onHeap(event, address, size) {
-    if (event === heapEvent.allocated) heapBlocks.allocated(address, size);
-    else heapBlocks.released(address);
+    if (event === heapEvent.allocated) heapBlocks?.allocated(address, size);
+    else heapBlocks?.released(address);
   }
 
   function onBlock(event, address, size) {
@@ -284,10 +299,10 @@ function makeRun() {
           if (m.chainLayout) post({ type: toPage.layout, layout: m.chainLayout });
           if (place) {
             // Deep recursion keeps its frames.
-            Error.stackTraceLimit = mostFrames + 40;
+            Error.stackTraceLimit = stepsCode.mostFrames + 40;
             pictures = ChainPictures(m.chainLayout || { types: [] }, () => frames.now());
             const heap = { nodeAt: pictures.nodeAt, blockAt: heapBlocks.blockAt, freedAt: heapBlocks.freedAt };
-            frames = makeFrames(table, place, stackText, heap, memoryBuffer);
+            frames = stepsCode.makeFrames(table, place, stackText, heap, memoryBuffer);
             post({ type: toPage.steps });
           } else if (m.chainLayout) {
             pictures = ChainPictures(m.chainLayout);

@@ -13,7 +13,7 @@
 
 import { makeEvents } from './events.js';
 import { readAddress } from './address.js';
-import { $ } from '../views/dom.js';
+import { $, addSheet } from '../views/dom.js';
 import { makeWords } from '../views/words.js';
 import { initLanguage } from '../views/language.js';
 import { makeStatus } from '../views/status.js';
@@ -28,7 +28,6 @@ import { makeSourceFiles } from '../views/source-files.js';
 import { initRoster } from '../views/roster.js';
 import { makeRosterTool } from '../views/roster-tool.js';
 import { initChain } from '../views/chain-view.js';
-import { initFrames } from '../views/frames-view.js';
 import { initPrint } from '../views/print.js';
 import { initEmbed } from '../views/embed.js';
 import { initOffline } from '../views/offline.js';
@@ -50,6 +49,21 @@ export async function main({ address: first, loads, workers }) {
   let chain = null;
   let inputLine = null;
 
+  // The step view's frames (frames-view.js, with frames-model.js, and their
+  // sheet frames.css) are files of their own, which most visits never need:
+  // they are fetched when runs are first of the step-giving build (the
+  // address asks for the steps, or the person opens them), and the module
+  // again at the next such run if it failed. The view it makes, once both
+  // have come, hears the steps from then on, starting with the one shown by
+  // then.
+  let frames = null;
+  function loadFrames() {
+    frames ??= Promise.all([import('../views/frames-view.js'), addSheet('frames.css')])
+      .then(([{ initFrames }]) => initFrames(page), () => {
+        frames = null;
+      });
+  }
+
   // What the page's parts can ask of it.
   const page = {
     on,
@@ -67,6 +81,7 @@ export async function main({ address: first, loads, workers }) {
     steps: () => steps,
     setSteps(on) {
       steps = on;
+      if (steps) loadFrames();
       emit('steps', steps);
       runs.again();
     },
@@ -88,6 +103,9 @@ export async function main({ address: first, loads, workers }) {
     // The step of the chain's drawing that the person chose, for a link to
     // it, or null.
     step: () => chain?.chosenStep() ?? null,
+    // The step the step view shows and the one before it, as the event
+    // 'step' last said them: { step, before }.
+    shownStep: () => chain?.shownStep() ?? { step: null, before: null },
     // What the run the terminal shows printed and what was typed into it;
     // what it printed, as bytes.
     transcript: () => runs.transcript(),
@@ -114,7 +132,6 @@ export async function main({ address: first, loads, workers }) {
   inputLine = initInputLine(page);
   initPrint(page);
   initEmbed(page);
-  initFrames(page);
   chain = initChain(page);
   terminal.open($('terminal'));
   performance.mark('terminal-open');
@@ -133,6 +150,7 @@ export async function main({ address: first, loads, workers }) {
   const choose = () => {
     current = list.pick(address);
     steps = address.fields.has('steps');
+    if (steps) loadFrames();
     list.programWords(current);
     files.show(current);
     emit('chosen', current);

@@ -10,15 +10,16 @@
 // stack is no deeper than the shown step's, Step out to the next one less
 // deep, and the inside of the innermost frame's function can be hidden:
 // Previous, Next, the slider and those two then pass over the steps inside
-// it (frames-model.js). The shown step's frames and variables are
-// frames-view.js's, which hears 'step'.
+// it (step-moves.js). The shown step's frames and variables are
+// frames-view.js's, which hears 'step' and asks, when it comes, for the
+// step shown by then (shownStep()).
 //
 // #NAME?...&step=N opens the run at step N, once the run gets there.
 
 import { $ } from './dom.js';
 import { Steps, momentText, stepText, whereLine } from './chain-model.js';
 import { drawStep } from './chain-drawing.js';
-import { nextShown, sliderStep, stepOut, stepOver } from './frames-model.js';
+import { nextShown, sliderStep, stepOut, stepOver } from './step-moves.js';
 import { toPage } from '../../shared/protocol.js';
 
 // The step that ADDRESS asks for, or null.
@@ -142,7 +143,15 @@ class ChainView {
     this.pending = false; // a drawing is due
     this.drawn = 0;       // when the view was last drawn
     this.hidden = new Set(); // the functions whose inside is hidden
+    this.told = { step: null, before: null };  // the last 'step' said
     this.reset();
+  }
+
+  // Says 'step': the view shows STEP, BEFORE the step before it in the run
+  // (null, null: none).
+  tell(step, before) {
+    this.told = { step, before };
+    this.page.emit('step', step, before);
   }
 
   reset() {
@@ -175,7 +184,7 @@ class ChainView {
     if (total === 0) {
       showNone(t, this.view);
       where.textContent = '';
-      this.page.emit('step', null, null);
+      this.tell(null, null);
       return;
     }
     if (this.following || this.shown >= total) this.shown = total - 1;
@@ -194,7 +203,7 @@ class ChainView {
     if (this.layout !== null) drawStep(t, step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
     text.replaceChildren(...textItems(t, step, this.layout !== null));
     this.showOutput(step);
-    this.page.emit('step', step, shown > 0 ? this.steps.at(shown - 1) : null);
+    this.tell(step, shown > 0 ? this.steps.at(shown - 1) : null);
     section.dataset.step = String(shown + 1);
     section.dataset.steps = String(total);
     // Every step of a run that has ended is in the view.
@@ -352,14 +361,14 @@ function listenToRuns(chain, page) {
     chain.hidden.clear();
     chain.reset();
     chain.draw();
-    page.emit('step', null, null);
+    chain.tell(null, null);
   });
   page.on('started', () => {
     delete chain.view.section.dataset.complete;
     chain.stepsRun = false;
     chain.reset();
     chain.later();
-    page.emit('step', null, null);
+    chain.tell(null, null);
   });
   page.on('worker', (message) => {
     if (message.type === toPage.steps) {
@@ -399,11 +408,12 @@ function listenToToggle(chain, page) {
 }
 
 // Sets up the view of PAGE; gives chosenStep(), the step the person chose
-// (null while the view follows the run).
+// (null while the view follows the run), and shownStep(), the step the view
+// shows and the one before it, as 'step' last said them: { step, before }.
 export function initChain(page) {
   const chain = new ChainView(page);
   listenToControls(chain);
   listenToRuns(chain, page);
   listenToToggle(chain, page);
-  return { chosenStep: () => chain.chosenStep() };
+  return { chosenStep: () => chain.chosenStep(), shownStep: () => chain.told };
 }

@@ -9,3 +9,14 @@ export function el(tag, props = {}, ...children) {
   element.append(...children);
   return element;
 }
+
+// Adds the stylesheet at HREF to the page, after its own: a promise, kept
+// once the sheet has loaded or failed to.
+export function addSheet(href) {
+  return new Promise((resolve) => {
+    const link = el('link', { rel: 'stylesheet', href });
+    link.addEventListener('load', resolve);
+    link.addEventListener('error', resolve);
+    document.head.append(link);
+  });
+}

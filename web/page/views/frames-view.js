@@ -8,7 +8,9 @@
 // chain's drawing or a block of the heap.
 //
 // It hears the step view's 'step' (the step shown, and the step before it
-// in the run) and 'language'; frames-model.js reads the values.
+// in the run) and 'language'; frames-model.js reads the values. The page
+// fetches this file (and frames-model.js with it) when runs are first of
+// the step-giving build (app.js): it starts with the step shown by then.
 
 import { $, el } from './dom.js';
 import { blockCells, cellsOf, changedVars, valueText } from './frames-model.js';
@@ -284,10 +286,13 @@ class FramesView {
   }
 }
 
-// Sets up the frames of the step view of PAGE.
+// Sets up the frames of the step view of PAGE, showing the step it shows
+// now (page.shownStep()).
 export function initFrames(page) {
   const view = new FramesView(page);
   page.on('step', (step, before) => view.show(step ?? null, before ?? null));
+  const { step, before } = page.shownStep();
+  view.show(step ?? null, before ?? null);
   // The arrows follow the boxes as they scroll or the page's width changes.
   view.view.section.addEventListener('scroll', () => view.arrowsLater(), true);
   new ResizeObserver(() => view.arrowsLater()).observe(view.view.section);
