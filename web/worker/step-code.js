@@ -4,7 +4,7 @@
 // heap. The build bundles this as a classic script of its own
 // (step-frames.js in the site), which the worker loads with importScripts
 // when a 'load' brings steps; all it defines is the one global named by
-// shared/protocol.js' stepCodeGlobal, an object of what is exported here.
+// shared/protocol.js' stepCode.global, an object of what is exported here.
 // A first visit, which runs the program's own build, never fetches it.
 
 export { linesOf, mostFrames } from './source-lines.js';
