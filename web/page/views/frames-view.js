@@ -8,7 +8,8 @@
 // chain's drawing or a block of the heap.
 //
 // It hears the step view's 'step' (the step shown, and the step before it
-// in the run) and 'language'; frames-model.js reads the values. The page
+// in the run), which the step view says again when the language changes;
+// frames-model.js reads the values. The page
 // fetches this file (and frames-model.js with it) when runs are first of
 // the step-giving build (app.js): it starts with the step shown by then.
 
