@@ -41,7 +41,7 @@ const pageSheets = [terminalSheet, 'style.css', 'chain.css', 'offline.css', 'ros
 
 // The sheets that a page's module adds when it needs them (the step view's
 // frames'), each of its own: its name in the site, and its stylesheets.
-const laterSheets = [{ css: 'frames.css', sheets: ['frames.css'] }];
+const laterSheets = [{ css: 'frames.css', sheets: ['frames.css'] }, { css: 'solution.css', sheets: ['solution.css'] }];
 
 // Each page: its template in web/page (FROM, when it is written from
 // another's), its stylesheets in order (a [name, media] pair for one that

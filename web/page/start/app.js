@@ -64,6 +64,35 @@ export async function main({ address: first, loads, workers }) {
       });
   }
 
+  // "Your solution" (solution.js, with the editor, the compiler's client
+  // and the check, and their sheet solution.css) is fetched when the person
+  // first opens it, or a link brings a source: a promise of the view.
+  let solution = null;
+  function loadSolution() {
+    solution ??= Promise.all([import('../views/solution.js'), addSheet('solution.css')])
+      .then(([module]) => ({ module, view: module.initSolution(page, { runs, loads }) }), (error) => {
+        solution = null;
+        throw error;
+      });
+    return solution;
+  }
+  async function openSolution(fields = new Map()) {
+    const { module, view } = await loadSolution();
+    $('solution-toggle').setAttribute('aria-pressed', 'true');
+    const source = await module.linkedSource(fields);
+    await view.open(current, { source, fields });
+  }
+  $('solution-toggle').addEventListener('click', async () => {
+    const toggle = $('solution-toggle');
+    if (toggle.getAttribute('aria-pressed') === 'true') {
+      toggle.setAttribute('aria-pressed', 'false');
+      (await solution)?.view.close();
+    } else {
+      await openSolution();
+      $('solution').scrollIntoView({ block: 'start' });
+    }
+  });
+
   // What the page's parts can ask of it.
   const page = {
     on,
@@ -155,6 +184,7 @@ export async function main({ address: first, loads, workers }) {
     files.show(current);
     emit('chosen', current);
     runs.again();
+    if (address.fields.has('source') || address.fields.has('sourcez')) openSolution(address.fields);
   };
   window.addEventListener('hashchange', () => {
     address = readAddress(location.hash);

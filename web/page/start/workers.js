@@ -80,6 +80,24 @@ export function makeWorkers(loads) {
       }
       return taken ?? prepare(name, steps);
     },
+    // A worker for one run of the person's own program for NAME, compiled in
+    // the page (worker/own-program-worker.js): WASM, its module's bytes.
+    own(name, wasm) {
+      spare?.worker.terminate();
+      spare = null;
+      const worker = new Worker('own-program-worker.js');
+      const kept = [];
+      let hear = null;
+      worker.onmessage = ({ data }) => (hear ? hear(data) : kept.push(data));
+      worker.postMessage({ type: toWorker.load, name, wasm: wasm.slice(0) });
+      return {
+        name, steps: false, worker, started: false, watch: null,
+        listen(hears) {
+          hear = hears;
+          for (const message of kept.splice(0)) hear(message);
+        },
+      };
+    },
     // A spare worker for the next run of NAME (STEPS as for take()), made
     // while the page is quiet.
     keepSpare(name, steps) {

@@ -153,8 +153,10 @@ export function makeRuns(page, { workers, files, terminal, say }) {
   }
 
   // Starts a run of PROGRAM (ending any run in progress), with at most MEMORY
-  // bytes (0: the build's most); of its step-giving build with STEPS.
-  async function start(program, memory, steps = false) {
+  // bytes (0: the build's most); of its step-giving build with STEPS; or,
+  // with OWN ({ wasm, input }), of the person's own program for it, compiled
+  // in the page, with INPUT (lines, as bytes) typed ahead.
+  async function start(program, memory, steps = false, own = null) {
     if (run) {
       run.worker.terminate();
       run = null;
@@ -167,11 +169,12 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     setState('loading');
     page.emit('started', program);
     say('status.loading', { name: program.name });
-    const prepared = workers.take(program.name, steps);
+    const prepared = own ? workers.own(program.name, own.wasm) : workers.take(program.name, steps);
     const mine = {
-      program, name: program.name, steps, worker: prepared.worker, output: [], typed: [], changes: [],
-      transcript: [], reading: false, shown: false,
+      program, name: own ? t('own.name', { name: program.name }) : program.name, steps, own: own !== null,
+      worker: prepared.worker, output: [], typed: [], changes: [], transcript: [], reading: false, shown: false,
     };
+    if (own?.input) entered.push(...own.input);
     run = mine;
     latest = mine;
     const heard = (message) => {
@@ -219,9 +222,26 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     const program = page.current();
     if (!program) return;
     const address = page.address();
-    start(program, address.name === program.name ? address.memory : 0, page.steps());
+    const memory = address.name === program.name ? address.memory : 0;
+    if (latest?.own && latest.program === program && ownProgram) start(program, memory, false, { wasm: ownProgram });
+    else start(program, memory, page.steps());
     page.focusInput();
   }
+
+  // The person's own program for the chosen one, compiled in the page
+  // (WASM, its module's bytes), run with INPUT (lines as bytes, typed
+  // ahead); Run again runs it again until the suite's program is run.
+  let ownProgram = null;
+  function runOwn(wasm, input = []) {
+    const program = page.current();
+    if (!program) return;
+    ownProgram = wasm;
+    start(program, 0, false, { wasm, input });
+    page.focusInput();
+  }
+  page.on('chosen', () => {
+    ownProgram = null;
+  });
 
   $('again').addEventListener('click', again);
   $('stop').addEventListener('click', () => {
@@ -233,6 +253,10 @@ export function makeRuns(page, { workers, files, terminal, say }) {
 
   return {
     again,
+    runOwn,
+    stop,
+    // Whether the run the terminal shows is of the person's own program.
+    own: () => latest?.own ?? false,
     running: () => run !== null,
     // What the run the terminal shows printed and what was typed into it, in
     // the order they came, as text.

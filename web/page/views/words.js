@@ -161,6 +161,8 @@ addWords({
     'screen.again': '[press Enter to run it again]',
     'screen.stopped': '[{name} stopped: {error}]',
     'screen.interrupted': '[{name} stopped]',
+    'own.name': 'your {name}',
+    'own.toggle': 'Your solution',
   },
   zh: {
     title: '浏览器里的控制台程序',
@@ -203,6 +205,8 @@ addWords({
     'screen.again': '[按回车键再运行一次]',
     'screen.stopped': '[{name} 意外停止：{error}]',
     'screen.interrupted': '[{name} 已中止]',
+    'own.name': '你的 {name}',
+    'own.toggle': '你的解答',
 
     'summary.herobook': '从 input.dat 读入英雄名册：查找、排序、删除、保存',
     'summary.nodechain': '成绩链表：删除一个、插入一个、查找一个',
