@@ -1,0 +1,21 @@
+/* divscan as a learner writes it: does not compile (line 18: the semicolon after the first printf is missing) */
+#include <stdio.h>
+
+int main(void)
+{
+    int a, b, small, i, gcd = 1;
+
+    printf("please input two numbers\n");
+    scanf("%d %d", &a, &b);
+
+    small = a < b ? a : b;
+    for (i = small; i >= 1; i--) {
+        if (a % i == 0 && b % i == 0) {
+            gcd = i;
+            break;
+        }
+    }
+    printf("这两个数的最小公倍数为%d\n", a / gcd * b)
+    printf("这两个数的最大公约数为%d\n", gcd);
+    return 0;
+}
