@@ -21,6 +21,10 @@
 //   language  (lang)     the page's language changed (language.js)
 //   steps     (on)       the step view was opened or closed: the program
 //             runs again, of its step-giving build or not
+//   compile-progress ({ loaded, total })  bytes of the compiler's first
+//             download, for "Your solution" (own-compile.js)
+//   compiled  ()         the person's own program compiled: the compiler is
+//             kept in the browser from then on
 //   step      (step, before)  the step view shows STEP (a picture, with its
 //             WHERE), or null: the source view marks its lines, the frames'
 //             view shows its variables, marking those that changed since

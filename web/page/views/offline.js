@@ -7,15 +7,18 @@
 // no worker is allowed the page works as before, from the network.
 
 import { addWords } from './words.js';
+import { compilerKept } from '../../shared/compiler.js';
 
 addWords({
   en: {
     'offline.kept': 'Kept in this browser: works offline too.',
+    'offline.compiler': 'The compiler for your own programs is kept too.',
     'offline.newer': 'A newer version of the page is kept. Reload to use it (the files below are not kept).',
     'offline.reload': 'Reload',
   },
   zh: {
     'offline.kept': '已保存在本浏览器中，断网也能用。',
+    'offline.compiler': '编译你自己程序的编译器也已保存。',
     'offline.newer': '本页的新版本已保存。重新载入即可使用（下面的文件不会保留）。',
     'offline.reload': '重新载入',
   },
@@ -26,11 +29,13 @@ export function initOffline(page) {
   const { t } = page;
   let note = null;
   let shown = null;  // 'kept' or 'newer'
+  let compiler = false;  // whether the compiler of "Your solution" is kept too
 
   function render() {
     if (!note || !shown) return;
     note.hidden = false;
-    note.querySelector('.offline-text').textContent = t(`offline.${shown}`);
+    note.querySelector('.offline-text').textContent =
+      t(`offline.${shown}`) + (shown === 'kept' && compiler ? ` ${t('offline.compiler')}` : '');
     const button = note.querySelector('button');
     button.textContent = t('offline.reload');
     button.hidden = shown !== 'newer';
@@ -119,11 +124,18 @@ export function initOffline(page) {
     await worker.ready;
     if (worker.controller) {
       await activated(worker.controller);
+      await askCompiler();
       if (shown === null) show('kept');
     }
   }
 
   page.on('language', render);
+  // The compiler is kept apart from the site, once it was first fetched.
+  const askCompiler = () => compilerKept(location.href).then((kept) => {
+    compiler = kept;
+    render();
+  });
+  page.on('compiled', askCompiler);
   // A program embedded in another page runs online: a browser may refuse
   // a frame of another site its storage, and its own page keeps the site.
   if (page.embedded || !window.isSecureContext || !('serviceWorker' in navigator)) return;

@@ -132,7 +132,7 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
     };
     const own = () => {
       const worker = new Worker('own-program-worker.js');
-      worker.postMessage({ type: toWorker.load, name: program.name, wasm: wasm.slice(0) });
+      worker.postMessage({ type: toWorker.load, name: program.name, wasm: wasm.slice(0), charset: ownGbk ? 'gbk' : 'utf8' });
       return worker;
     };
 

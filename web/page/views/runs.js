@@ -169,7 +169,7 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     setState('loading');
     page.emit('started', program);
     say('status.loading', { name: program.name });
-    const prepared = own ? workers.own(program.name, own.wasm) : workers.take(program.name, steps);
+    const prepared = own ? workers.own(program.name, own.wasm, own.charset) : workers.take(program.name, steps);
     const mine = {
       program, name: own ? t('own.name', { name: program.name }) : program.name, steps, own: own !== null,
       worker: prepared.worker, output: [], typed: [], changes: [], transcript: [], reading: false, shown: false,
@@ -223,20 +223,21 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     if (!program) return;
     const address = page.address();
     const memory = address.name === program.name ? address.memory : 0;
-    if (latest?.own && latest.program === program && ownProgram) start(program, memory, false, { wasm: ownProgram });
+    if (latest?.own && latest.program === program && ownProgram) start(program, memory, false, ownProgram);
     else start(program, memory, page.steps());
     page.focusInput();
   }
 
   // The person's own program for the chosen one, compiled in the page
-  // (WASM, its module's bytes), run with INPUT (lines as bytes, typed
-  // ahead); Run again runs it again until the suite's program is run.
+  // (WASM, its module's bytes, its literals in CHARSET), run with INPUT
+  // (lines as bytes, typed ahead); Run again runs it again until the
+  // suite's program is run.
   let ownProgram = null;
-  function runOwn(wasm, input = []) {
+  function runOwn(wasm, charset, input = []) {
     const program = page.current();
     if (!program) return;
-    ownProgram = wasm;
-    start(program, 0, false, { wasm, input });
+    ownProgram = { wasm, charset };
+    start(program, 0, false, { wasm, charset, input });
     page.focusInput();
   }
   page.on('chosen', () => {

@@ -407,7 +407,7 @@ export function initSolution(page, { runs, loads }) {
     if (compiled?.key === key) return compiled.wasm;
     working('compile');
     say('own.compiling');
-    const result = await compiler.compile({ source: state.source, file: fileName(), charset: program.lang === 'zh' ? state.charset : 'utf8' });
+    const result = await compiler.compile({ source: state.source, file: fileName(), charset: ownCharset() });
     working(null);
     if (result.stopped) {
       say('own.stopped');
@@ -424,6 +424,7 @@ export function initSolution(page, { runs, loads }) {
       return null;
     }
     say('own.compiled', { seconds: result.seconds.toFixed(2) });
+    page.emit('compiled');
     compiled = { key, wasm: result.wasm };
     return result.wasm;
   }
@@ -434,10 +435,12 @@ export function initSolution(page, { runs, loads }) {
     }
   });
 
+  const ownCharset = () => (program.lang === 'zh' ? state.charset : 'utf8');
+
   async function run(input = []) {
     if (busy) return;
     const wasm = await compile();
-    if (wasm) runs.runOwn(wasm, input);
+    if (wasm) runs.runOwn(wasm, ownCharset(), input);
   }
 
   async function check() {
