@@ -105,7 +105,7 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
     const judge = await loadJudge(new URL('judge/judge.mjs', location.href).href);
     const check = judge.start({
       name: program.name, seed: options.seed ?? undefined, utf8: options.utf8, strict: options.strict,
-      command: options.command,
+      command: options.command, ...(options.timeout ? { timeout: options.timeout } : {}),
     });
     try {
       return await host(check);

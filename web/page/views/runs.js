@@ -51,7 +51,7 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     const first = !mine.shown;
     mine.shown = true;
     if (first) performance.mark(`${mine.name}:output-received`);
-    const text = decoder.decode(bytes, { stream: true });
+    const text = (mine.decoder ?? decoder).decode(bytes, { stream: true });
     mine.transcript.push(text);
     terminal.write(text, () => {
       // (Unless it was drawn before the terminal opened: early-output.js.)
@@ -75,8 +75,10 @@ export function makeRuns(page, { workers, files, terminal, say }) {
   }
 
   // A line typed (or what Ctrl-D sends), for the program when it asks.
-  page.on('typed', (bytes, text) => {
+  page.on('typed', (typed, text) => {
     if (!run) return;
+    // (The person's own program whose literals are UTF-8 reads UTF-8.)
+    const bytes = run.decoder ? new TextEncoder().encode(text) : typed;
     run.typed.push(text);
     run.transcript.push(text);
     if (run.reading) {
@@ -175,6 +177,7 @@ export function makeRuns(page, { workers, files, terminal, say }) {
       worker: prepared.worker, output: [], typed: [], changes: [], transcript: [], reading: false, shown: false,
     };
     if (own?.input) entered.push(...own.input);
+    if (own?.charset === 'utf8') mine.decoder = new TextDecoder('utf-8');
     run = mine;
     latest = mine;
     const heard = (message) => {

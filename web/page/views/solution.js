@@ -10,7 +10,8 @@
 // page), can be downloaded and uploaded, and travels in a link:
 // #NAME?source=TEXT (percent-encoded UTF-8) or sourcez=DATA (the same,
 // deflated, in base64url), with check (checks it at once), seed=N,
-// strict and utf8 as the command line's --seed, --strict and --utf8.
+// strict, utf8 and timeout=S as the command line's --seed, --strict, --utf8
+// and --timeout.
 
 import { $, el } from './dom.js';
 import { addWords, recall, remember } from './words.js';
@@ -157,6 +158,7 @@ export function initSolution(page, { runs, loads }) {
   let busy = null;          // 'compile' or 'check' while one runs
   let checking = null;      // the check in progress: { stop() }
   let exercises = null;     // exercises.json, once fetched
+  let timeout = null;       // seconds more than the suite's program a case may take, as a link's timeout=S asks
   const compiler = makeCompiler(page);
 
   // -------------------------------------------------------------------------
@@ -332,6 +334,7 @@ export function initSolution(page, { runs, loads }) {
       seed: /^[0-9]{1,20}$/.test(seed.value.trim()) ? seed.value.trim() : null,
       strict: strict.checked,
       utf8: program.lang === 'zh' && state.charset === 'utf8',
+      ...(timeout ? { timeout } : {}),
     };
   }
 
@@ -342,6 +345,7 @@ export function initSolution(page, { runs, loads }) {
     if (o.utf8) fields.push('utf8');
     if (o.seed) fields.push(`seed=${o.seed}`);
     if (o.strict) fields.push('strict');
+    if (o.timeout) fields.push(`timeout=${o.timeout}`);
     if (withCheck) fields.push('check');
     const address = `${location.href.replace(/#.*$/, '')}#${program.name}?${fields.join('&')}`;
     try {
@@ -489,6 +493,7 @@ export function initSolution(page, { runs, loads }) {
       }
       if (/^[0-9]{1,20}$/.test(fields.get('seed') ?? '')) seed.value = fields.get('seed');
       strict.checked = fields.has('strict');
+      timeout = /^[1-9][0-9]{0,3}$/.test(fields.get('timeout') ?? '') ? Number(fields.get('timeout')) : null;
       if (fields.has('check')) await check();
     },
     close() {

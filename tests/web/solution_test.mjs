@@ -1,0 +1,210 @@
+// "Your solution": a learner's own program written (pasted) in the page's
+// editor, compiled in the page, run in its terminal with typed input, and
+// checked by the exercise; the check's report word for word the command
+// line's for the same source and seed; the compiler kept for use offline;
+// and an ordinary visit fetching none of it. The learners' programs are
+// tests/web/learners/, written from the README's statements alone.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  address, axeViolations, desktop, hostDir, newPage, pageErrors, phone, scratchDir, shotDir, stopServer,
+  typeLine, wait, waitFor, waitForState, webDir,
+} from './harness.mjs';
+
+const top = path.resolve(webDir, '..');
+const learner = (file) => fs.readFileSync(path.join(top, 'tests', 'web', 'learners', file), 'utf8');
+const forever = '#include <stdio.h>\nint main(void) {\n  printf("thinking...\\n");\n  for (;;) {\n  }\n}\n';
+
+// Whether a request is of what only "Your solution" needs.
+const ofSolution = (url) => /\/(compiler\/|judge\/|compile-worker\.js|own-program-worker\.js|exercises\.json|solution[-.])/.test(url);
+
+// Opens "Your solution" of the program on PAGE's screen, and puts SOURCE in
+// its editor as a paste does.
+async function write(page, source) {
+  if (await page.$eval('#solution-toggle', (b) => b.getAttribute('aria-pressed')) !== 'true') {
+    await page.click('#solution-toggle');
+  }
+  await page.waitForSelector('#solution .cm-content', { timeout: wait });
+  await page.click('#solution .cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.evaluate((text) => document.execCommand('insertText', false, text), source);
+  await waitFor(page, 'the editor to hold the source', (text) =>
+    document.querySelector('#solution .cm-content').cmView.view.state.doc.toString() === text, source);
+}
+
+const statusOf = (page) => page.$eval('#solution-status', (p) => p.textContent);
+const screenOf = (page) => page.$eval('.xterm-rows', (rows) => rows.innerText);
+
+// Checks what the editor holds; gives the verdict's line, whether it meets
+// the exercise, and the report as text.
+async function check(page) {
+  await page.click('#solution-check');
+  await waitFor(page, 'the check\'s verdict', () => document.querySelector('.solution-verdict[data-meets]') !== null);
+  return page.evaluate(() => ({
+    verdict: document.querySelector('.solution-verdict').textContent,
+    meets: document.querySelector('.solution-verdict').dataset.meets === 'true',
+    text: document.querySelector('.solution-report-text').textContent,
+    failed: [...document.querySelectorAll('.solution-case-fail summary')].map((s) => s.textContent),
+  }));
+}
+
+test('an ordinary visit fetches nothing of the editor, the compiler or the judge', async () => {
+  const page = await newPage();
+  const asked = [];
+  page.on('request', (request) => asked.push(request.url()));
+  await page.goto(`${address}#divscan`, { timeout: wait });
+  await waitForState(page, 'waiting', 'divscan to ask for its numbers');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.deepEqual(asked.filter(ofSolution), []);
+  await page.close();
+});
+
+test('a right divscan pasted into the editor compiles, runs with typed input and meets the exercise', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#divscan`, { timeout: wait });
+  await waitForState(page, 'waiting', 'divscan to start');
+  await write(page, learner('divscan_right.c'));
+  await page.click('#solution-run');
+  // The prompt shows before the program waits for its numbers.
+  await waitFor(page, 'your divscan to ask for its numbers', () =>
+    document.documentElement.dataset.state === 'waiting' &&
+      document.querySelector('.xterm-rows').innerText.includes('please input two numbers'));
+  assert.match(await statusOf(page), /^Compiled in [0-9.]+ s\.$/);
+  await page.click('#terminal');
+  await typeLine(page, '12 18');
+  await waitForState(page, 'ended', 'your divscan to end');
+  const screen = await screenOf(page);
+  assert.match(screen, /这两个数的最小公倍数为36/);
+  assert.match(screen, /这两个数的最大公约数为6/);
+  assert.match(screen, /\[your divscan ended with exit status 0\]/);
+  // Its literals are GBK by default, as the exercise's console: it meets
+  // the exercise without --utf8; with its literals left UTF-8, with it.
+  const gbk = await check(page);
+  assert.ok(gbk.meets, gbk.text);
+  assert.match(gbk.text, /^Checking divscan\.c against the suite's divscan: /);
+  await page.select('#solution-charset', 'utf8');
+  const utf8 = await check(page);
+  assert.ok(utf8.meets, utf8.text);
+  assert.match(utf8.text, /^Checking divscan\.c against the suite's divscan in UTF-8: /);
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.screenshot({ path: path.join(shotDir, 'solution-right.png'), fullPage: true });
+  await page.close();
+});
+
+test('a wrong divscan fails the cases it gets wrong, each with its difference; one that does not compile is marked at its line', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#divscan`, { timeout: wait });
+  await waitForState(page, 'waiting', 'divscan to start');
+  await write(page, learner('divscan_wrong.c'));
+  const wrong = await check(page);
+  assert.equal(wrong.meets, false);
+  assert.ok(wrong.failed.some((title) => /FAIL pair: equal numbers/.test(title)), wrong.failed.join('\n'));
+  await page.click('.solution-case-fail summary');
+  const opened = await page.$eval('.solution-case-fail details[open]', (d) => d.innerText);
+  assert.match(opened, /standard output differs at line 2/);
+  assert.match(opened, /Run this case in the terminal/);
+
+  await write(page, learner('divscan_error.c'));
+  await page.click('#solution-run');
+  await waitFor(page, 'the error marked in the editor', () => document.querySelector('#solution .cm-lintRange-error') !== null);
+  assert.match(await statusOf(page), /^It does not compile/);
+  const line = Number(/line (\d+)/.exec(learner('divscan_error.c').split('\n')[0])?.[1] ?? 0);
+  const marked = await page.$eval('#solution .cm-lintRange-error', (mark) => {
+    const view = document.querySelector('#solution .cm-content').cmView.view;
+    return view.state.doc.lineAt(view.posAtDOM(mark)).number;
+  });
+  if (line > 0) assert.ok(Math.abs(marked - line) <= 1, `the error marked at line ${marked}, the learner's comment says ${line}`);
+  assert.match(await page.$eval('#solution-messages', (p) => p.textContent), /error:/);
+  await page.screenshot({ path: path.join(shotDir, 'solution-error.png') });
+  assert.deepEqual(await axeViolations(page), []);
+  await page.close();
+});
+
+test('Stop ends a program that loops for ever, and the page goes on', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#divscan`, { timeout: wait });
+  await waitForState(page, 'waiting', 'divscan to start');
+  await write(page, forever);
+  await page.click('#solution-run');
+  await waitFor(page, 'the loop to run', () =>
+    document.querySelector('.xterm-rows').innerText.includes('thinking...') &&
+      document.documentElement.dataset.state === 'running');
+  await page.click('#stop');
+  await waitForState(page, 'ended', 'the loop to be stopped');
+  assert.match(await screenOf(page), /\[your divscan stopped\]/);
+  await page.close();
+});
+
+// The command line's check of SOURCE (built here with cc), with ARGS.
+function commandLine(name, source, args) {
+  const dir = scratchDir();
+  const exe = path.join(dir, name);
+  const cc = spawnSync('cc', ['-std=c17', '-O2', '-o', exe, '-x', 'c', '-'], { input: source, encoding: 'utf8' });
+  assert.equal(cc.status, 0, cc.stderr);
+  const checked = spawnSync(path.join(hostDir, 'bin', 'suite-check'), [
+    '--reference', path.join(hostDir, 'bin', name), '--lists', path.join(top, 'tests', 'cases'),
+    '--readme', path.join(top, 'README.md'), '--programs', path.join(top, 'programs'), '--as', './run --check',
+    name, ...args, exe,
+  ], { encoding: 'utf8', cwd: dir, env: { ...process.env, LC_ALL: 'C.UTF-8' }, timeout: 10 * 60_000 });
+  assert.equal(checked.stderr, '');
+  return checked.stdout.replace(/^Checking \S+ /, `Checking ${name}.c `);
+}
+
+// What differs by nature between the hosts: how long a program that did
+// not end took, and what a program killed there had printed (the command
+// line's lies in the program's buffer, lost; the page's is unbuffered).
+const hostFree = (text) => text.replace(/ and the [0-9.]+ s the suite's own program took/g, '')
+  .replace(/^( +it printed: ).*$/gm, '$1…');
+
+test('a link brings a source and its check, and the page\'s report is the command line\'s, word for word', async () => {
+  const seed = '2026';
+  for (const [file, timeout] of [['divscan_right.c', null], ['divscan_wrong.c', null], ['divscan_hangs.c', '2']]) {
+    const source = learner(file);
+    const page = await newPage(file === 'divscan_wrong.c' ? phone : desktop);
+    const fields = [`source=${encodeURIComponent(source)}`, `seed=${seed}`, 'utf8', 'check'];
+    if (timeout) fields.push(`timeout=${timeout}`);
+    await page.goto(`${address}#divscan?${fields.join('&')}`, { timeout: wait });
+    await waitFor(page, `the verdict of ${file}`, () => document.querySelector('.solution-verdict[data-meets]') !== null);
+    const shown = await page.$eval('.solution-report-text', (pre) => pre.textContent);
+    const expected = commandLine('divscan', source, ['--utf8', '--seed', seed, ...(timeout ? ['--timeout', timeout] : [])]);
+    assert.equal(hostFree(shown), hostFree(expected), `${file}: the page's report and the command line's`);
+    if (file === 'divscan_wrong.c') {
+      await page.click('.languages [data-language="zh"]');
+      await page.screenshot({ path: path.join(shotDir, 'solution-check-phone-zh.png'), fullPage: true });
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= 390, `the page is ${width} pixels wide on a phone`);
+    }
+    await page.close();
+  }
+});
+
+test('after one fetch the compiler is kept: a compile and a check work with the network gone', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#gcdpair`, { timeout: wait });
+  await waitForState(page, 'waiting', 'gcdpair to start');
+  await waitFor(page, 'the site kept for use offline', () =>
+    document.getElementById('offline-note')?.dataset.kind === 'kept', undefined);
+  await write(page, forever.replace('thinking...', 'compiled offline'));
+  await page.click('#solution-run');
+  await waitFor(page, 'the first compile', () => document.querySelector('.xterm-rows').innerText.includes('compiled offline'));
+  await page.click('#stop');
+  await waitForState(page, 'ended', 'the loop to be stopped');
+  await stopServer();
+  await page.reload({ timeout: wait });
+  await waitForState(page, 'waiting', 'gcdpair to start offline');
+  await write(page, '#include <stdio.h>\nint main(void) {\n  int a;\n  scanf("%d", &a);\n  printf("%d\\n", a * 2);\n  return 0;\n}\n');
+  await page.click('#solution-run');
+  await waitForState(page, 'waiting', 'the program compiled offline to ask');
+  await page.click('#terminal');
+  await typeLine(page, '21');
+  await waitForState(page, 'ended', 'the program compiled offline to end');
+  assert.match(await screenOf(page), /\n42\n/);
+  assert.match(await page.$eval('#offline-note', (p) => p.textContent), /compiler for your own programs is kept too/);
+  await page.close();
+});
