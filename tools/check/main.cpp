@@ -7,6 +7,11 @@
 //
 // It is started by ./run --check and console-suite --check, which tell it
 // where the suite's program and its cases are (the options before NAME).
+//
+// A check is planned first (plan.hpp); its cases are then run here, several
+// at a time (--jobs), each in a fresh directory, and judged in their order
+// (judge.hpp), which the web page does with the runs of its workers: the
+// report is the same whatever ran first.
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -15,26 +20,30 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "cases.hpp"
-#include "compare.hpp"
+#include "judge.hpp"
 #include "options.hpp"
+#include "plan.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 #include "report.hpp"
 #include "results.hpp"
 #include "scratch.hpp"
-#include "sessions.hpp"
 #include "solutions.hpp"
 #include "text.hpp"
 
@@ -46,8 +55,6 @@ namespace {
 // More than any of the suite's programs prints for a case: a program that
 // prints on and on is stopped there.
 const std::size_t max_output = std::size_t{64} << 20;
-// Cases in a row that did not end in time, after which the check stops.
-const int timeouts_to_stop = 3;
 
 // The signal that asked the check to stop, or 0.
 std::atomic<int> stop_signal{0};
@@ -73,234 +80,184 @@ std::map<std::string, std::string> left_in(const fs::path& dir) {
   return entries;
 }
 
-struct Ran {
-  check::Outcome outcome;
-  std::map<std::string, std::string> left;
-  double seconds = 0;
-};
-
-Ran run_in_scratch(const std::vector<std::string>& argv, const check::Case& c,
-                   const std::string& sample, double limit_s,
-                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
+check::Run run_in_scratch(const std::vector<std::string>& argv, const check::Case& c,
+                          const std::string& sample, double limit_s, const std::atomic<bool>* cancel,
+                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
   check::Scratch dir;
   check::prepare(c, dir.path(), sample);
-  Ran r;
+  check::Run r;
   const auto start = std::chrono::steady_clock::now();
-  r.outcome = check::run(argv, c.input, dir.path(), static_cast<int>(limit_s * 1000), env, max_output);
+  r.outcome = check::run(argv, c.input, dir.path(), static_cast<int>(limit_s * 1000), env, max_output, cancel);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.left = left_in(dir.path());
   return r;
 }
 
-std::string signal_name(int sig) {
-  const char* d = strsignal(sig);
-  return std::to_string(sig) + (d != nullptr ? std::string(" (") + d + ")" : std::string());
-}
-
-std::string seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3g", s);
-  return buf;
-}
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// A case, as the suite's program and as the checked one get it.
-struct Pair {
-  check::Case ours, theirs;
-  std::string label;
+// One case's runs, as the judgement takes them.
+struct CaseRuns {
+  check::Run want;
+  std::optional<check::Run> got;  // none when the suite's program did not finish
+  std::string before_crash;
 };
 
-// The things of a check that stay the same from case to case.
+// The things of a check that stay the same from case to case, for the runs.
 struct Setup {
   const Options& o;
-  bool chinese = false, readable = false;
+  check::JudgeSettings judge;
   std::vector<std::string> ours;  // the suite's program
   std::string ours_sample, theirs_sample;
-  std::optional<check::Draws> draws;  // when the program draws random numbers, as its case list says
+  std::string stdbuf;             // stdbuf's path, or ""
 };
 
-class Checker {
- public:
-  Checker(const Setup& s, std::vector<std::string> theirs, bool quiet)
-      : s_(s), theirs_(std::move(theirs)), quiet_(quiet) {}
+// Runs the suite's program on a case, then the checked one, and once more
+// unbuffered when it was killed by a signal (what a crashed program printed
+// lies in its buffers, which the crash lost).
+CaseRuns run_case(const Setup& s, const std::vector<std::string>& theirs, const check::Pair& p,
+                  const std::atomic<bool>* cancel) {
+  CaseRuns runs;
+  runs.want = run_in_scratch(s.ours, p.ours, s.ours_sample, s.o.reference_timeout_s, cancel);
+  if (stop_signal != 0 || !check::suite_finished(runs.want.outcome)) return runs;
+  runs.got = run_in_scratch(theirs, p.theirs, s.theirs_sample, check::theirs_limit(s.judge, runs.want.seconds),
+                            cancel);
+  if (stop_signal != 0 || runs.got->outcome.signal == 0) return runs;
+  std::vector<std::string> argv = theirs;
+  if (!s.stdbuf.empty()) argv.insert(argv.begin(), {s.stdbuf, "-o0", "-e0"});
+  runs.before_crash =
+      run_in_scratch(argv, p.theirs, s.theirs_sample, s.o.timeout_s, cancel, {{"PYTHONUNBUFFERED", "1"}}).outcome.out;
+  return runs;
+}
 
-  // Runs one case and prints its line (unless quiet); false when the check
-  // was stopped by a signal during it.
-  bool check(const Pair& p, check::CaseResult& result) {
-    result.label = p.label;
-    result.rule = p.ours.rule;
-    result.why = p.ours.why;
-    result.input = check::quoted(p.theirs.input, shown().charset, true);
-    const Ran want = run_in_scratch(s_.ours, p.ours, s_.ours_sample, s_.o.reference_timeout_s);
-    if (stop_signal != 0) return false;
-    const check::Outcome& w = want.outcome;
-    if (w.timed_out || w.too_much || w.signal != 0 || !w.exec_error.empty()) {
-      result.verdict = check::Verdict::not_checked;
-      result.details = {"not checked: the suite's own program did not finish this case (" +
-                        (w.timed_out ? "not within " + seconds(s_.o.reference_timeout_s) + " s"
-                                     : w.exec_error.empty() ? "it was stopped" : w.exec_error) +
-                        "); a busy machine?"};
-      report(p, result);
-      return true;
-    }
-    // The checked program may take as long as the suite's did, and more.
-    const double limit = s_.o.timeout_s + want.seconds;
-    Ran got = run_in_scratch(theirs_, p.theirs, s_.theirs_sample, limit);
-    if (stop_signal != 0) return false;
-    result.seconds = got.seconds;
-    timed_out_ = got.outcome.timed_out;
-    // What a crashed program printed lies in its buffers, which the crash
-    // lost: it is run once more, unbuffered where that can be asked.
-    std::string before_crash;
-    if (got.outcome.signal != 0) {
-      before_crash = unbuffered(p).outcome.out;
-      if (stop_signal != 0) return false;
-    }
-    result.details = compare(want, got, want.seconds, before_crash);
-    result.verdict = result.details.empty() ? check::Verdict::ok : check::Verdict::fail;
-    if (result.verdict == check::Verdict::fail && p.ours.rule != check::Rule::exercise)
-      result.details.push_back(std::string("the suite's own choice") +
-                               (p.ours.rule == check::Rule::mends ? ", mending the classic version: "
-                                                                  : ", where the exercise leaves it open: ") +
-                               p.ours.why + " (a solution that does what the exercise asks may differ here)");
-    report(p, result);
-    return true;
+// Bytes as base64, for --record.
+std::string base64(const std::string& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = unsigned{static_cast<unsigned char>(bytes[i])} << 16 |
+                       unsigned{static_cast<unsigned char>(bytes[i + 1])} << 8 |
+                       unsigned{static_cast<unsigned char>(bytes[i + 2])};
+    for (int k = 18; k >= 0; k -= 6) out += digits[(v >> k) & 63];
   }
-
-  bool timed_out() const { return timed_out_; }
-
- private:
-  // The suite's bytes as the checked program should give them.
-  std::string expected(const std::string& bytes) const {
-    return s_.o.utf8 && s_.chinese ? check::gbk_to_utf8(bytes) : bytes;
+  if (i < bytes.size()) {
+    unsigned v = unsigned{static_cast<unsigned char>(bytes[i])} << 16;
+    if (i + 1 < bytes.size()) v |= unsigned{static_cast<unsigned char>(bytes[i + 1])} << 8;
+    out += digits[(v >> 18) & 63];
+    out += digits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+    out += '=';
   }
+  return out;
+}
 
-  check::Shown shown() const {
-    return {s_.chinese && !s_.o.utf8 ? check::Charset::gbk : check::Charset::utf8, s_.readable};
+std::string run_json(const check::Run& r, const std::string* before_crash) {
+  const check::Outcome& o = r.outcome;
+  std::string left;
+  for (const auto& [name, bytes] : r.left)
+    left += (left.empty() ? "" : ", ") + std::string("[\"") + base64(name) + "\", \"" + base64(bytes) + "\"]";
+  char seconds[64];
+  std::snprintf(seconds, sizeof seconds, "%.17g", r.seconds);
+  std::string json = "{\"status\": " + std::to_string(o.status) + ", \"signal\": " + std::to_string(o.signal) +
+                     ", \"timedOut\": " + (o.timed_out ? "true" : "false") +
+                     ", \"tooMuch\": " + (o.too_much ? "true" : "false") + ", \"execError\": \"" +
+                     base64(o.exec_error) + "\", \"out\": \"" + base64(o.out) + "\", \"err\": \"" + base64(o.err) +
+                     "\", \"seconds\": " + seconds + ", \"left\": [" + left + "]";
+  if (before_crash != nullptr) json += ", \"beforeCrash\": \"" + base64(*before_crash) + "\"";
+  return json + "}";
+}
+
+// One solution's check as it goes: its cases' runs as they come in, judged
+// in their order.
+struct Check {
+  Check(check::SolutionResult r, const check::JudgeSettings& s, const std::vector<check::Pair>& pairs, bool quiet)
+      : judgement(s, pairs, quiet), done(pairs.size()), named(std::move(r)) {}
+  std::vector<std::string> command;
+  check::Judgement judgement;
+  std::vector<std::optional<CaseRuns>> done;  // filled by the threads that run
+  std::atomic<bool> cancel{false};            // its runs are no longer wanted
+  bool over = false;
+  check::SolutionResult named;                // its name, command and problem
+};
+
+// Runs the cases of every check on `jobs` threads, the first check's first,
+// and judges each case once those before it are judged: `on_case` gets the
+// judgement of each, `on_over` each check once it is over, in the checks'
+// order. A check stopped by its judgement starts nothing more, and its runs
+// still going are stopped.
+void run_checks(const Setup& s, const std::vector<check::Pair>& pairs, std::vector<std::unique_ptr<Check>>& checks,
+                int jobs, const std::function<void(Check&, const check::Judged&, const CaseRuns&)>& on_case,
+                const std::function<void(Check&)>& on_over) {
+  struct Task {
+    std::size_t check, index;
+  };
+  std::vector<Task> tasks;
+  for (std::size_t c = 0; c < checks.size(); ++c) {
+    if (checks[c]->command.empty()) continue;  // it could not be checked
+    for (std::size_t i = 0; i < pairs.size(); ++i) tasks.push_back({c, i});
   }
-
-  Ran unbuffered(const Pair& p) const {
-    std::vector<std::string> argv = theirs_;
-    std::string why;
-    const std::string stdbuf = check::resolve_program("stdbuf", why);
-    if (!stdbuf.empty()) argv.insert(argv.begin(), {stdbuf, "-o0", "-e0"});
-    return run_in_scratch(argv, p.theirs, s_.theirs_sample, s_.o.timeout_s,
-                          {{"PYTHONUNBUFFERED", "1"}});
-  }
-
-  bool binary(const std::string& file) const {
-    return s_.o.name == "herobook" && file.size() > 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
-  }
-
-  std::vector<std::string> compare(const Ran& want, const Ran& got, double suite_seconds,
-                                   const std::string& before_crash) const {
-    const check::Outcome& g = got.outcome;
-    if (!g.exec_error.empty()) return {g.exec_error};
-    if (g.timed_out)
-      return {"did not end within " + seconds(s_.o.timeout_s) + " s" +
-                  (suite_seconds >= 0.1 ? " and the " + seconds(suite_seconds) + " s the suite's own program took"
-                                        : "") +
-                  " (--timeout S allows more)",
-              "  it printed: " + check::quoted(g.out, shown().charset, s_.readable)};
-    if (g.too_much) return {"printed more than 64 MiB, and was stopped"};
-    std::vector<std::string> problems;
-    if (g.signal != 0) {
-      problems.push_back("was killed by signal " + signal_name(g.signal));
-      problems.push_back("  before it, it printed: " +
-                         check::quoted(before_crash, shown().charset, s_.readable) +
-                         " (run again unbuffered)");
-    }
-    std::string want_out = expected(want.outcome.out);
-    if (s_.o.utf8 && s_.o.name == "herobook") {
-      // Its names stand in fields whose widths count bytes.
-      const auto roster = want.left.find("input.dat");
-      want_out = check::herobook_output_to_utf8(want.outcome.out, roster == want.left.end() ? "" : roster->second);
-    }
-    std::vector<std::string> diff = s_.draws ? check::sorted_run_problems(*s_.draws, want_out, g.out, shown())
-                                             : check::first_difference(want_out, g.out, shown());
-    problems.insert(problems.end(), diff.begin(), diff.end());
-    if (!diff.empty()) {
-      const std::string hint = encoding_hint(want.outcome.out, g.out);
-      if (!hint.empty()) problems.push_back(hint);
-    }
-    if (g.signal == 0 && g.status != want.outcome.status)
-      problems.push_back("exited with status " + std::to_string(g.status) + ", expected " +
-                         std::to_string(want.outcome.status));
-    if (!g.err.empty())
-      problems.push_back("wrote to standard error: " + check::quoted(g.err, check::Charset::utf8, s_.readable));
-    // The entries left, by the name the checked program gives them.
-    std::map<std::string, std::string> wanted;
-    for (const auto& [name, bytes] : want.left) wanted[expected(name)] = bytes;
-    for (const auto& [name, bytes] : wanted) {
-      const auto found = got.left.find(name);
-      const std::string shown_name = check::quoted(name, check::Charset::utf8, s_.readable);
-      if (found == got.left.end()) {
-        problems.push_back("left no " + shown_name + (bytes == "(directory)" ? " directory" : "") +
-                           " (the suite's program leaves one)");
-        continue;
+  std::mutex m;
+  std::condition_variable cv;
+  std::atomic<std::size_t> next_task{0};
+  const auto work = [&] {
+    for (;;) {
+      const std::size_t t = next_task++;
+      if (t >= tasks.size() || stop_signal != 0) return;
+      Check& c = *checks[tasks[t].check];
+      if (c.cancel) continue;
+      CaseRuns runs = run_case(s, c.command, pairs[tasks[t].index], &c.cancel);
+      if (stop_signal != 0 || c.cancel) continue;  // dropped, as if never run
+      {
+        const std::lock_guard<std::mutex> lock(m);
+        c.done[tasks[t].index] = std::move(runs);
       }
-      const bool files = bytes != "(directory)" && bytes.rfind("-> ", 0) != 0 &&
-                         found->second != "(directory)" && found->second.rfind("-> ", 0) != 0;
-      const std::vector<std::string> d =
-          binary(name) && files
-              ? check::record_difference(s_.o.utf8 ? check::roster_names_to_utf8(bytes) : bytes, found->second,
-                                         shown(), name)
-              : check::file_difference(name, expected(bytes), found->second, shown(), false);
-      for (const std::string& line : d) problems.push_back(line);
+      cv.notify_one();
     }
-    for (const auto& [name, bytes] : got.left) {
-      if (wanted.find(name) == wanted.end())
-        problems.push_back("left " + check::quoted(name, check::Charset::utf8, s_.readable) +
-                           ", which the suite's program does not");
-    }
-    return problems;
-  }
+  };
+  std::vector<std::thread> threads;
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(tasks.size(), 1));
+  for (std::size_t k = 0; k < n; ++k) threads.emplace_back(work);
 
-  // When the checked program's text is the suite's in the other character
-  // set, says so.
-  std::string encoding_hint(const std::string& ours, const std::string& theirs) const {
-    if (!s_.chinese) return "";
-    if (!s_.o.utf8) {
-      if (check::gbk_to_utf8(ours) == theirs)
-        return "note: this is the expected output in UTF-8, but the suite's Chinese is GBK; "
-               "check a UTF-8 program with --utf8";
-      if (check::is_utf8_beyond_ascii(theirs))
-        return "note: the program's Chinese is UTF-8, the suite's is GBK; check a UTF-8 "
-               "program with --utf8";
-    } else if (ours == theirs && ours != check::gbk_to_utf8(ours)) {
-      return "note: this is the suite's GBK output unchanged; without --utf8 it passes";
+  std::size_t told = 0;  // the checks whose end has been told
+  for (;;) {
+    for (auto& c : checks)
+      if (c->command.empty() || pairs.empty()) c->over = true;
+    // The cases ready to be judged, each check's in order.
+    std::vector<std::pair<Check*, CaseRuns>> ready;
+    {
+      std::unique_lock<std::mutex> lock(m);
+      const auto any_ready = [&] {
+        for (auto& c : checks)
+          if (!c->over && c->done[c->judgement.next()]) return true;
+        return false;
+      };
+      const bool all_over =
+          std::all_of(checks.begin(), checks.end(), [](const auto& c) { return c->over; });
+      if (!all_over && !any_ready())
+        cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return any_ready() || stop_signal != 0; });
+      for (auto& c : checks) {
+        if (c->over) continue;
+        for (std::size_t i = c->judgement.next(); i < pairs.size() && c->done[i]; ++i) {
+          ready.emplace_back(c.get(), std::move(*c->done[i]));
+          c->done[i].reset();
+        }
+      }
     }
-    return "";
-  }
-
-  void report(const Pair& p, const check::CaseResult& r) const {
-    if (quiet_) return;
-    const bool ok = r.verdict == check::Verdict::ok;
-    std::printf("%-4s  %s\n", ok ? "ok" : r.verdict == check::Verdict::fail ? "FAIL" : "--", p.label.c_str());
-    if (!ok) {
-      std::printf("      input: %s\n", check::quoted(p.theirs.input, shown().charset, s_.readable).c_str());
-      // What the directory held before the run.
-      std::string beside;
-      const auto add = [&](const std::string& what) { beside += (beside.empty() ? "" : ", ") + what; };
-      for (const auto& [name, bytes] : p.theirs.files)
-        add(name + " (" + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte)" : " bytes)"));
-      if (p.theirs.sample_roster) add("input.dat (the sample roster)");
-      for (const std::string& name : p.theirs.dirs) add(name + " (a directory)");
-      for (const auto& [name, target] : p.theirs.links) add(name + " (a link to " + target + ")");
-      if (!beside.empty()) std::printf("      beside it: %s\n", beside.c_str());
-      for (const std::string& line : r.details) std::printf("      %s\n", line.c_str());
+    if (stop_signal != 0) break;
+    for (auto& [c, runs] : ready) {
+      if (c->over) continue;  // stopped by a case before it
+      const check::Judged j =
+          c->judgement.judge(runs.want, runs.got ? &*runs.got : nullptr, runs.before_crash);
+      on_case(*c, j, runs);
+      if (c->judgement.over()) {
+        c->over = true;
+        c->cancel = true;
+      }
     }
-    std::fflush(stdout);
+    while (told < checks.size() && checks[told]->over && stop_signal == 0) on_over(*checks[told++]);
+    if (told == checks.size() || stop_signal != 0) break;
   }
-
-  const Setup& s_;
-  std::vector<std::string> theirs_;
-  bool quiet_;
-  bool timed_out_ = false;
-};
+  for (auto& c : checks) c->cancel = true;
+  for (std::thread& t : threads) t.join();
+}
 
 // One of the suite's own files: without them there is nothing to check
 // against.
@@ -312,126 +269,6 @@ std::string suite_file(const Options& o, const std::string& path) {
   }
 }
 
-// The cases of the check, the exercise's first, then the suite's choices.
-// `draws` gets what the program draws, when its case list says it draws
-// random numbers.
-std::vector<Pair> gather(const Options& o, bool chinese, std::string& header, std::optional<check::Draws>& draws) {
-  const check::Charset ours_set = chinese ? check::Charset::gbk : check::Charset::utf8;
-  const check::Charset theirs_set = o.utf8 ? check::Charset::utf8 : ours_set;
-  const auto to_ours = [&](const std::string& utf8) { return chinese ? check::utf8_to_gbk(utf8) : utf8; };
-  const auto to_theirs = [&](const std::string& utf8) {
-    return theirs_set == check::Charset::gbk ? check::utf8_to_gbk(utf8) : utf8;
-  };
-  std::vector<Pair> pairs;
-  std::string error;
-  std::size_t from_readme = 0, from_tests = 0;
-  const std::vector<check::Example> examples = check::read_examples(suite_file(o, o.readme), error);
-  if (!error.empty()) check::usage_error(o, o.readme + ": " + error);
-  for (const check::Example& e : examples) {
-    if (e.program != o.name) continue;
-    Pair p{e.session, e.session, "manual: " + e.session.title};
-    p.ours.input = to_ours(e.session.input);
-    p.theirs.input = to_theirs(e.session.input);
-    pairs.push_back(p);
-    ++from_readme;
-  }
-  const std::string list_path = o.lists + "/" + o.name + ".cases";
-  const std::string list = suite_file(o, list_path);
-  const check::CaseList ours_list = check::read_case_list(list, ours_set, error);
-  if (!error.empty()) check::usage_error(o, list_path + ": " + error);
-  const std::vector<check::Case>& ours_cases = ours_list.cases;
-  draws = ours_list.draws;
-  const std::vector<check::Case> theirs_cases = check::read_cases(list, theirs_set, error);
-  for (std::size_t i = 0; i < ours_cases.size() && i < theirs_cases.size(); ++i) {
-    pairs.push_back({ours_cases[i], theirs_cases[i], ours_cases[i].group + ": " + ours_cases[i].title});
-    ++from_tests;
-  }
-  const std::vector<check::Case> ours_random = check::random_sessions(o.name, o.seed, o.random, ours_set);
-  const std::vector<check::Case> theirs_random = check::random_sessions(o.name, o.seed, o.random, theirs_set);
-  for (std::size_t i = 0; i < ours_random.size() && i < theirs_random.size(); ++i) {
-    Pair p{ours_random[i], theirs_random[i], "random: " + ours_random[i].title};
-    p.ours.input = to_ours(ours_random[i].input);
-    p.theirs.input = to_theirs(theirs_random[i].input);
-    pairs.push_back(p);
-  }
-  // herobook in UTF-8 is given its rosters with UTF-8 names, and the suite's
-  // program the same names, as they fit in the name's field.
-  if (o.utf8 && o.name == "herobook") {
-    const auto dat = [](const std::string& n) { return n.ends_with(".dat"); };
-    for (Pair& p : pairs) {
-      p.theirs.files = p.ours.files;
-      for (auto& [n, b] : p.theirs.files)
-        if (dat(n)) b = check::roster_names_to_utf8(b);
-      for (auto& [n, b] : p.ours.files)
-        if (dat(n)) b = check::roster_names_fitted(b);
-    }
-  }
-  header = plural(from_readme, "session", "sessions") + " from the README, " +
-           plural(from_tests, "case", "cases") + " from its tests, " +
-           plural(static_cast<std::size_t>(o.random), "random session", "random sessions") + " (seed " +
-           std::to_string(o.seed) + ")";
-  if (!o.only.empty()) {
-    std::erase_if(pairs, [&](const Pair& p) { return p.label.find(o.only) == std::string::npos; });
-    header += "; " + plural(pairs.size(), "case holds", "cases hold") + " \"" + o.only + "\"";
-  }
-  std::stable_partition(pairs.begin(), pairs.end(),
-                        [](const Pair& p) { return p.ours.rule == check::Rule::exercise; });
-  return pairs;
-}
-
-// Checks one solution on every case; prints each case unless `quiet`.
-check::SolutionResult check_solution(const Setup& s, const std::vector<Pair>& pairs,
-                                     const std::vector<std::string>& command, bool quiet) {
-  check::SolutionResult result;
-  Checker checker(s, command, quiet);
-  const auto exercise_cases = static_cast<std::size_t>(std::count_if(
-      pairs.begin(), pairs.end(), [](const Pair& p) { return p.ours.rule == check::Rule::exercise; }));
-  int failed = 0, timeouts_in_a_row = 0;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (!quiet && i == 0 && exercise_cases > 0)
-      std::printf("The exercise's cases (%zu):\n", exercise_cases);
-    if (!quiet && i == exercise_cases)
-      std::printf("The suite's own choices (%zu): where the exercise leaves the behaviour open, or where\n"
-                  "the suite mends a fault of the classic version; a solution may differ here:\n",
-                  pairs.size() - exercise_cases);
-    check::CaseResult r;
-    if (!checker.check(pairs[i], r)) break;  // stopped by a signal
-    result.cases.push_back(r);
-    check::Counts& counts = r.rule == check::Rule::exercise ? result.exercise : result.choices;
-    if (r.verdict == check::Verdict::ok) ++counts.passed;
-    else if (r.verdict == check::Verdict::fail) ++counts.failed, ++failed;
-    else ++result.not_checked;
-    timeouts_in_a_row = checker.timed_out() ? timeouts_in_a_row + 1 : 0;
-    const std::size_t left = pairs.size() - i - 1;
-    if (left == 0) break;
-    if (timeouts_in_a_row == timeouts_to_stop) {
-      result.stopped_early = true;
-      result.stopped_why = "the program did not end in time in " + std::to_string(timeouts_to_stop) +
-                           " cases in a row (waiting for input that never comes, or in a loop?); " +
-                           plural(left, "case", "cases") + " not run";
-      break;
-    }
-    if (s.o.max_failures > 0 && failed == s.o.max_failures) {
-      result.stopped_early = true;
-      result.stopped_why = plural(static_cast<std::size_t>(failed), "failed case", "failed cases") +
-                           ", as --max-failures " + std::to_string(s.o.max_failures) + " asks; " +
-                           plural(left, "case", "cases") + " not run";
-      break;
-    }
-  }
-  if (!quiet && result.stopped_early) std::printf("stopped: %s\n", result.stopped_why.c_str());
-  return result;
-}
-
-std::string counts_line(const check::SolutionResult& r) {
-  std::string line = "the exercise: " + std::to_string(r.exercise.passed) + " passed, " +
-                     std::to_string(r.exercise.failed) + " failed; the suite's choices: " +
-                     std::to_string(r.choices.passed) + " passed, " + std::to_string(r.choices.failed) +
-                     " failed";
-  if (r.not_checked > 0) line += "; " + std::to_string(r.not_checked) + " not checked";
-  return line;
-}
-
 void write_reports(const Options& o, const std::vector<check::SolutionResult>& results,
                    const check::CheckInfo& info) {
   for (const std::string& file : o.reports) {
@@ -441,6 +278,11 @@ void write_reports(const Options& o, const std::vector<check::SolutionResult>& r
       std::fprintf(stderr, "%s: %s\n", o.as.c_str(), error.c_str());
     }
   }
+}
+
+void print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 int check_all(int argc, char** argv) {
@@ -470,9 +312,17 @@ int check_all(int argc, char** argv) {
   const bool chinese = lang == "zh";
 
   if (!o.seed_given) o.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-  std::string header;
-  std::optional<check::Draws> draws;
-  const std::vector<Pair> pairs = gather(o, chinese, header, draws);
+  check::PlanSources sources;
+  sources.readme = suite_file(o, o.readme);
+  sources.readme_name = o.readme;
+  sources.list_name = o.lists + "/" + o.name + ".cases";
+  sources.list = suite_file(o, sources.list_name);
+  const check::Plan plan = check::plan_check({o.name, o.seed, o.random, o.utf8, o.only}, chinese, sources, error);
+  if (!error.empty()) check::usage_error(o, error);
+  const std::vector<check::Pair>& pairs = plan.pairs;
+  const int jobs = o.jobs > 0 ? o.jobs
+                              : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                           check::max_parallel_runs);
 
   // The single PROGRAM, or the folder of solutions.
   std::vector<check::Solution> solutions;
@@ -490,15 +340,18 @@ int check_all(int argc, char** argv) {
   } else {
     std::error_code ec;
     if (!fs::is_directory(o.each, ec)) check::usage_error(o, "--each " + o.each + ": not a directory");
-    solutions = check::find_solutions(o.each, builds.path());
+    solutions = check::find_solutions(o.each, builds.path(), check::default_build_limit_ms, jobs);
     if (solutions.empty()) check::usage_error(o, "--each " + o.each + ": no solution in it");
   }
-  Setup setup{o, chinese, readable, {o.reference}, o.sample, o.sample, draws};
+  check::JudgeSettings judge{o.name, o.as, chinese, readable, o.utf8, o.strict, o.timeout_s,
+                             o.reference_timeout_s, o.max_failures, o.random, o.seed, plan.draws};
+  std::string why;
+  Setup setup{o, judge, {o.reference}, o.sample, o.sample, check::resolve_program("stdbuf", why)};
   // herobook in UTF-8 is given the roster with UTF-8 names.
   check::Scratch sample_dir;
   if (o.utf8 && chinese && !o.sample.empty()) {
     setup.theirs_sample = (sample_dir.path() / "input.dat").string();
-    check::write_file(setup.theirs_sample, check::roster_names_to_utf8(check::read_file(o.sample)));
+    check::write_file(setup.theirs_sample, check::theirs_roster(check::read_file(o.sample), o.utf8, chinese));
   }
   const check::CheckInfo info{o.name, o.seed, o.utf8 && chinese, o.strict};
 
@@ -508,58 +361,56 @@ int check_all(int argc, char** argv) {
   act.sa_handler = on_stop_signal;
   sigemptyset(&act.sa_mask);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &act, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);  // a program may end before taking all its input
 
+  std::vector<std::unique_ptr<Check>> checks;
+  for (const check::Solution& s : solutions) {
+    check::SolutionResult named;
+    named.solution = o.each.empty() ? typed : s.name;
+    if (o.each.empty()) named.command = typed;
+    else
+      for (const std::string& word : s.command) named.command += (named.command.empty() ? "" : " ") + word;
+    named.problem = s.problem;
+    checks.push_back(std::make_unique<Check>(named, judge, pairs, !o.each.empty()));
+    if (s.problem.empty()) checks.back()->command = s.command;
+  }
   std::vector<check::SolutionResult> results;
-  const std::string in_utf8 = o.utf8 && chinese ? " in UTF-8" : "";
+  std::string record;
+  const auto finished = [&](Check& c) {
+    check::SolutionResult r = c.judgement.result();
+    r.solution = c.named.solution;
+    r.command = c.named.command;
+    r.problem = c.named.problem;
+    if (!o.each.empty()) print(check::solution_line(r));
+    results.push_back(r);
+  };
   if (o.each.empty()) {
-    std::printf("Checking %s against the suite's %s%s: %s\n", typed.c_str(), o.name.c_str(),
-                in_utf8.c_str(), header.c_str());
-    std::fflush(stdout);
-    results.push_back(check_solution(setup, pairs, o.command, false));
-    results.back().solution = results.back().command = typed;
+    print(check::opening_line(judge, typed, plan.header));
+    run_checks(setup, pairs, checks, jobs,
+               [&](Check&, const check::Judged& j, const CaseRuns& runs) {
+                 print(j.text);
+                 if (!o.record.empty())
+                   record += std::string(record.empty() ? "" : ",\n") + "  {\"want\": " + run_json(runs.want, nullptr) +
+                             ", \"got\": " + (runs.got ? run_json(*runs.got, &runs.before_crash) : "null") + "}";
+               },
+               finished);
   } else {
-    std::printf("Checking the %s in %s against the suite's %s%s: %s\n",
-                plural(solutions.size(), "solution", "solutions").c_str(), o.each.c_str(),
-                o.name.c_str(), in_utf8.c_str(), header.c_str());
-    std::fflush(stdout);
-    for (const check::Solution& s : solutions) {
-      if (stop_signal != 0) break;
-      check::SolutionResult r;
-      if (s.problem.empty()) r = check_solution(setup, pairs, s.command, true);
-      r.solution = s.name;
-      for (const std::string& word : s.command) r.command += (r.command.empty() ? "" : " ") + word;
-      r.problem = s.problem;
-      if (stop_signal != 0) break;
-      std::printf("%-24s %s%s\n", s.name.c_str(), s.problem.empty() ? counts_line(r).c_str() : s.problem.c_str(),
-                  r.stopped_early ? " (stopped early)" : "");
-      std::fflush(stdout);
-      results.push_back(r);
-    }
+    print(check::class_opening_line(judge, solutions.size(), o.each, plan.header));
+    run_checks(setup, pairs, checks, jobs, [](Check&, const check::Judged&, const CaseRuns&) {}, finished);
   }
   if (stop_signal != 0) {
     std::printf("interrupted: the check was stopped, and the programs it ran with it\n");
     std::fflush(stdout);
     return 128 + stop_signal;
   }
+  if (!o.record.empty()) check::write_file(o.record, "{\"cases\": [\n" + record + "\n]}\n");
   write_reports(o, results, info);
 
   int status = 0;
   if (o.each.empty()) {
     const check::SolutionResult& r = results.front();
-    const bool ok = check::meets_exercise(r, o.strict);
-    if (r.exercise.failed > 0)
-      std::printf("It does not do what the exercise asks in %s.\n",
-                  plural(static_cast<std::size_t>(r.exercise.failed), "case", "cases").c_str());
-    else if (r.choices.failed > 0)
-      std::printf("It does what the exercise asks in every case checked; it differs from the suite's own "
-                  "choices in %s%s.\n",
-                  plural(static_cast<std::size_t>(r.choices.failed), "case", "cases").c_str(),
-                  o.strict ? ", which --strict holds too" : " (--strict holds them too)");
-    if (r.exercise.failed + r.choices.failed > 0 && o.random > 0)
-      std::printf("The same random sessions again: %s %s --seed %llu%s ...\n", o.as.c_str(), o.name.c_str(),
-                  static_cast<unsigned long long>(o.seed), o.utf8 ? " --utf8" : "");
-    std::printf("%s\n", counts_line(r).c_str());
-    status = ok ? 0 : 1;
+    std::printf("%s", checks.front()->judgement.closing().c_str());
+    status = check::meets_exercise(r, o.strict) ? 0 : 1;
   } else {
     std::printf("\n%s", check::table(results, info).c_str());
     for (const check::SolutionResult& r : results)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "process.hpp"
 #include "solutions.hpp"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,8 @@ void usage(const std::string& as, std::FILE* to) {
       "  --strict           the suite's own choices count for the verdict too\n"
       "  --only TEXT        only the cases whose title holds TEXT\n"
       "  --max-failures N   stop after N failed cases\n"
+      "  --jobs N           run N cases at a time (default: one for each of the\n"
+      "                     machine's cores); the report is the same for any N\n"
       "  --each DIR         check every solution in DIR (an executable, or a source:\n"
       "                     .c and .cpp are built, .py, .js and .sh run with python3,\n"
       "                     node and sh) on the same seed, and print one table\n"
@@ -91,7 +94,8 @@ bool parse_whole(const std::string& s, std::uint64_t max, std::uint64_t& v) {
 const std::vector<std::pair<std::string, bool>> user_options = {
     {"--timeout", true}, {"--cases", true},        {"--seed", true},
     {"--utf8", false},   {"--strict", false},      {"--only", true},
-    {"--max-failures", true}, {"--each", true},    {"--report", true}};
+    {"--max-failures", true}, {"--each", true},    {"--report", true},
+    {"--jobs", true},    {"--record", true}};
 
 bool is_user_option(const std::string& a) {
   return std::any_of(user_options.begin(), user_options.end(),
@@ -195,6 +199,13 @@ Options parse_options(int argc, char** argv) {
       if (!parse_whole(value(a), 1000000, n) || n == 0)
         usage_error(o, "--max-failures takes a whole number from 1 to 1000000");
       o.max_failures = static_cast<int>(n);
+    } else if (a == "--jobs") {
+      std::uint64_t n = 0;
+      if (!parse_whole(value(a), max_parallel_runs, n) || n == 0)
+        usage_error(o, "--jobs takes a whole number from 1 to " + std::to_string(max_parallel_runs));
+      o.jobs = static_cast<int>(n);
+    } else if (a == "--record") {
+      o.record = value(a);
     } else if (a == "--each") {
       o.each = value(a);
     } else if (a == "--report") {

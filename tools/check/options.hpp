@@ -27,6 +27,8 @@ struct Options {
   std::string only;                 // run only the cases whose title holds it
   std::string each;                 // check every solution in this folder
   std::vector<std::string> reports; // files to write the results to
+  int jobs = 0;                     // cases run at a time; 0: as many as the machine has cores
+  std::string record;               // a file for each case's runs, as JSON (for the web judge's tests)
   std::vector<std::string> command; // the program and its arguments
 };
 

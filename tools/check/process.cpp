@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace check {
 
@@ -28,8 +31,8 @@ void close_fd(int& fd) {
 }
 
 // The process groups of the commands running now, for stop_all_runs(): a
-// slot is 0 when free.
-std::atomic<pid_t> running[16];
+// slot is 0 when free. Each thread of a check runs one command at a time.
+std::atomic<pid_t> running[max_parallel_runs];
 std::atomic<bool> stopped{false};
 
 // Keeps `pid` in a free slot while it runs; a run that finds no slot free
@@ -71,7 +74,8 @@ bool runs_stopped() { return stopped; }
 
 Outcome run(const std::vector<std::string>& argv, const std::string& input,
             const std::filesystem::path& cwd, int limit_ms,
-            const std::vector<std::pair<std::string, std::string>>& env, std::size_t max_output) {
+            const std::vector<std::pair<std::string, std::string>>& env, std::size_t max_output,
+            const std::atomic<bool>* cancel) {
   if (argv.empty()) throw std::invalid_argument("no command");
   if (stopped) {
     Outcome r;
@@ -92,6 +96,21 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const std::string dir = cwd.string();
+  // The environment too: the child may not allocate (another thread may
+  // hold the allocator's lock at the fork).
+  std::vector<std::string> env_words;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string word = *e;
+    const bool replaced = std::any_of(env.begin(), env.end(), [&](const auto& v) {
+      return word.size() > v.first.size() && word.compare(0, v.first.size(), v.first) == 0 &&
+             word[v.first.size()] == '=';
+    });
+    if (!replaced) env_words.push_back(word);
+  }
+  for (const auto& [name, value] : env) env_words.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& w : env_words) envp.push_back(w.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -106,11 +125,10 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
     if (chdir(dir.c_str()) != 0) {
       why = errno;
     } else {
-      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       // A path runs as it is (a file of the wrong format fails, and is
       // never handed to a shell); a name is looked up in PATH.
-      if (std::strchr(args[0], '/') != nullptr) execv(args[0], args.data());
-      else execvp(args[0], args.data());
+      if (std::strchr(args[0], '/') != nullptr) execve(args[0], args.data(), envp.data());
+      else execvpe(args[0], args.data(), envp.data());
       why = errno;
     }
     // The parent learns why through the pipe that exec would have closed.
@@ -144,15 +162,26 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
   int from_out = out[0], from_err = err[0];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
 
+  // A run that may be cancelled looks at `cancel` this often.
+  const auto cancel_every = std::chrono::milliseconds(20);
+  const auto cancelled = [&] { return cancel != nullptr && cancel->load(); };
+  bool dropped = false;
   while (from_out >= 0 || from_err >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
+    if (cancelled()) {
+      dropped = true;
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      break;
+    }
     if (left.count() <= 0 || r.too_much) {
       r.timed_out = !r.too_much;
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       break;
     }
+    if (cancel != nullptr) left = std::min(left, cancel_every);
     pollfd fds[3] = {{from_out, POLLIN, 0}, {from_err, POLLIN, 0}, {to_child, POLLOUT, 0}};
     if (poll(fds, 3, static_cast<int>(left.count())) < 0) {
       if (errno == EINTR) continue;
@@ -181,7 +210,7 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
   close_fd(from_err);
 
   int wstatus = 0;
-  if (r.timed_out || r.too_much) {
+  if (r.timed_out || r.too_much || dropped) {
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
   } else {
@@ -190,8 +219,9 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
     for (;;) {
       const pid_t done = waitpid(pid, &wstatus, WNOHANG);
       if (done == pid || (done < 0 && errno != EINTR)) break;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        r.timed_out = true;
+      if (std::chrono::steady_clock::now() >= deadline || cancelled()) {
+        dropped = cancelled();
+        r.timed_out = !dropped;
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
         while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
@@ -203,6 +233,7 @@ Outcome run(const std::vector<std::string>& argv, const std::string& input,
   }
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus) && !r.timed_out && !r.too_much) r.signal = WTERMSIG(wstatus);
+  if (dropped) r.signal = SIGKILL;
   return r;
 }
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "process.hpp"
 
@@ -152,7 +154,8 @@ Solution solution(const fs::path& dir, const std::string& name, const fs::path& 
 
 }  // namespace
 
-std::vector<Solution> find_solutions(const fs::path& dir, const fs::path& build_dir, int build_limit_ms) {
+std::vector<Solution> find_solutions(const fs::path& dir, const fs::path& build_dir, int build_limit_ms,
+                                     int jobs) {
   const fs::path from = fs::absolute(dir).lexically_normal();
   std::error_code ec;
   std::vector<std::string> names;
@@ -166,18 +169,20 @@ std::vector<Solution> find_solutions(const fs::path& dir, const fs::path& build_
   std::sort(names.begin(), names.end());
 
   const fs::path to = fs::absolute(build_dir).lexically_normal();
-  std::vector<Solution> found;
+  std::vector<Solution> found(names.size());
+  std::vector<std::size_t> to_look_at;
   bool made = false;
-  for (const std::string& name : names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     const fs::path file = from / name;
     std::error_code kind_ec;
     const fs::file_status st = fs::status(file, kind_ec);
     if (!fs::exists(st)) {
-      found.push_back({name, {}, "a link to nothing"});
+      found[i] = {name, {}, "a link to nothing"};
       continue;
     }
     if (!fs::is_regular_file(st)) {
-      found.push_back({name, {}, "not a regular file"});
+      found[i] = {name, {}, "not a regular file"};
       continue;
     }
     const Way* w = way_of(name);
@@ -186,8 +191,18 @@ std::vector<Solution> find_solutions(const fs::path& dir, const fs::path& build_
       if (ec) throw std::runtime_error("cannot make the directory " + to.string() + ": " + ec.message());
       made = true;
     }
-    found.push_back(solution(from, name, to, build_limit_ms));
+    to_look_at.push_back(i);
   }
+  // The builds, `jobs` at a time.
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t k = next++; k < to_look_at.size(); k = next++)
+      found[to_look_at[k]] = solution(from, names[to_look_at[k]], to, build_limit_ms);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < std::min<int>(jobs, static_cast<int>(to_look_at.size())); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
   return found;
 }
 

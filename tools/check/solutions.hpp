@@ -28,10 +28,11 @@ inline constexpr int default_build_limit_ms = 120000;
 //   executable      as itself
 // Any other file is listed with its problem. The built programs go to
 // `build_dir` (made when missing), as NAME.out; each build may take
-// `build_limit_ms`. The compilers and interpreters are looked up in PATH.
+// `build_limit_ms`, and `jobs` are built at a time. The compilers and
+// interpreters are looked up in PATH.
 std::vector<Solution> find_solutions(const std::filesystem::path& dir,
                                      const std::filesystem::path& build_dir,
-                                     int build_limit_ms = default_build_limit_ms);
+                                     int build_limit_ms = default_build_limit_ms, int jobs = 1);
 
 // For a PROGRAM given where an executable belongs that is a source this
 // checker knows, how to check it instead:
