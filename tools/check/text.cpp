@@ -1,6 +1,11 @@
 #include "text.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include "gbk.hpp"
+#include "scratch.hpp"
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +13,15 @@
 namespace check {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// WebAssembly's C library does not convert GBK as this machine's iconv does:
+// the table made with iconv (gbk.hpp) is in the module's files.
+const GbkTable& gbk_table() {
+  static const GbkTable table(read_file("/suite/gbk.table"));
+  return table;
+}
+#else
 
 // Converts with iconv, keeping each byte that does not convert as it is.
 std::string convert(const std::string& text, const char* from, const char* to) {
@@ -34,6 +48,7 @@ std::string convert(const std::string& text, const char* from, const char* to) {
   iconv_close(cd);
   return out;
 }
+#endif
 
 }  // namespace
 
@@ -64,8 +79,13 @@ std::size_t utf8_length(const std::string& s, std::size_t i) {
   return n;
 }
 
+#ifdef __EMSCRIPTEN__
+std::string gbk_to_utf8(const std::string& gbk) { return gbk_table().to_utf8(gbk); }
+std::string utf8_to_gbk(const std::string& utf8) { return gbk_table().from_utf8(utf8); }
+#else
 std::string gbk_to_utf8(const std::string& gbk) { return convert(gbk, "GBK", "UTF-8"); }
 std::string utf8_to_gbk(const std::string& utf8) { return convert(utf8, "UTF-8", "GBK"); }
+#endif
 
 bool is_utf8_beyond_ascii(const std::string& bytes) {
   bool beyond = false;
