@@ -418,6 +418,7 @@ TEST(Check, AMistakeInTheCommandIsToldBeforeAnyCase) {
       {"--utf8", {"divscan", "./a.out"}, "suite-check: --utf8 comes after NAME: suite-check NAME --utf8 PROGRAM\n"},
       {"divscan", {"./a.out", "--utf8"}, "suite-check: --utf8 after PROGRAM would go to your program; "},
       {"divscan", {"--report", "x.txt", "./a.out"}, "suite-check: --report x.txt: "},
+      {"divscan", {"--jobs", "0", "./a.out"}, "suite-check: --jobs takes a whole number from 1 to 256\n"},
   };
   for (const Mistake& m : mistakes) {
     SCOPED_TRACE(m.told);
@@ -469,6 +470,92 @@ TEST(Check, EachChecksAFolderOfSolutionsIntoOneTableAndReports) {
     EXPECT_EQ(lint.status, 0) << lint.err;
   }
   EXPECT_NE(dir.read("out.json").find("\"ann\""), std::string::npos);
+}
+
+// The report without the time the suite's program took on a case that timed
+// out, which a busy machine changes from run to run.
+std::string untimed(std::string report) {
+  for (std::size_t at = report.find(" and the "); at != std::string::npos; at = report.find(" and the ", at)) {
+    const std::size_t end = report.find(" s the suite's own program took", at);
+    if (end == std::string::npos || report.find('\n', at) < end) {
+      ++at;
+      continue;
+    }
+    report.erase(at, end + 31 - at);
+  }
+  return report;
+}
+
+// Cases run several at a time give the report of one at a time, byte for
+// byte, in the same order: whatever the solution does, and where the
+// in-order rules stop the check.
+TEST(Check, JobsGiveTheReportOfOneAtATime) {
+  suite::Scratch dir;
+  const std::string hangs = script(dir, "hangs.sh", "exec sleep 60\n");
+  const std::string slow_start = script(dir, "late.sh", "case \"$(head -c 2)\" in 12) sleep 2;; esac\nexec \"" +
+                                                            programs.at("divscan") + "\"\n");
+  struct Run {
+    const char* what;
+    std::string name;
+    std::vector<std::string> args;
+  };
+  const Run runs[] = {
+      {"right", "divscan", {"--cases", "10", programs.at("divscan")}},
+      {"wrong", "divscan", {"--cases", "10", EXE_fault_divscan}},
+      {"UTF-8", "divscan", {"--cases", "10", "--utf8", EXE_learner_divscan_classic_utf8}},
+      {"crashes", "divscan", {"--cases", "3", EXE_fault_divscan_crash}},
+      {"hangs", "divscan", {"--timeout", "1", hangs}},
+      {"the first case slow", "divscan", {"--cases", "3", slow_start}},
+      {"--max-failures", "divscan", {"--cases", "5", "--max-failures", "3", EXE_fault_divscan}},
+      {"hangs at the end of input", "nodechain", {"--timeout", "1", "--cases", "5", EXE_fault_nodechain}},
+      {"herobook in UTF-8", "herobook", {"--cases", "5", "--utf8", EXE_learner_herobook_plain_utf8}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    std::vector<std::string> one = {"--seed", "77", "--jobs", "1"}, four = {"--seed", "77", "--jobs", "4"};
+    one.insert(one.end(), run.args.begin(), run.args.end());
+    four.insert(four.end(), run.args.begin(), run.args.end());
+    const Checked a = check(run.name, one, dir), b = check(run.name, four, dir);
+    EXPECT_EQ(untimed(b.r.out), untimed(a.r.out));
+    EXPECT_EQ(b.r.status, a.r.status);
+    EXPECT_EQ(b.r.err, "");
+  }
+  // The stops, as one at a time makes them.
+  const Checked hung = check("divscan", {"--seed", "77", "--jobs", "4", "--timeout", "1", hangs}, dir);
+  EXPECT_NE(hung.r.out.find("\nstopped: the program did not end in time in 3 cases in a row"), std::string::npos)
+      << hung.r.out;
+  EXPECT_EQ(count(hung.r.out, "\nFAIL  "), 3) << hung.r.out;
+  const Checked failing =
+      check("divscan", {"--seed", "77", "--jobs", "4", "--max-failures", "3", EXE_fault_divscan}, dir);
+  EXPECT_EQ(count(failing.r.out, "\nFAIL  "), 3) << failing.r.out;
+  EXPECT_NE(failing.r.out.find("\nstopped: 3 failed cases, as --max-failures 3 asks; "), std::string::npos);
+}
+
+// A class checked several solutions at a time gives the lines and the table
+// of one at a time, in the solutions' order.
+TEST(Check, EachWithJobsGivesTheTableOfOneAtATime) {
+  suite::Scratch dir;
+  std::filesystem::create_directory(dir / "class");
+  const suite::Scratch& d = dir;
+  script(d, "class/ann", "exec \"" + programs.at("divscan") + "\"\n");
+  script(d, "class/bob", "exec \"" + std::string(EXE_fault_divscan) + "\"\n");
+  script(d, "class/cat", "exec sleep 60\n");
+  script(d, "class/dan", "exec \"" + std::string(EXE_learner_divscan_classic) + "\"\n");
+  d.write("class/eve.c", "int main(void) { return 0; }\n");
+  d.write("class/fay.c", "int main(void) { return }\n");
+  d.write("class/notes.txt", "not a program\n");
+  std::string first;
+  for (const char* jobs : {"1", "3", "8"}) {
+    SCOPED_TRACE(jobs);
+    const Checked c = check("divscan", {"--cases", "4", "--seed", "5", "--timeout", "1", "--jobs", jobs,
+                                        "--max-failures", "6", "--each", (dir / "class").string()},
+                            dir);
+    EXPECT_EQ(c.r.status, 1);
+    EXPECT_EQ(c.r.err, "");
+    EXPECT_EQ(count(c.r.out, "\nann "), 2) << c.r.out;
+    if (first.empty()) first = c.r.out;
+    else EXPECT_EQ(c.r.out, first);
+  }
 }
 
 }  // namespace
