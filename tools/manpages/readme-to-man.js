@@ -40,7 +40,7 @@ const tools = {
     summary: 'lists the programs of the suite, runs one of them, or checks a program of your own against one',
     synopsis: ['**console-suite**', '**console-suite** [**--raw**] *NAME*',
                '**console-suite --check** *NAME* [**--timeout** *S*] [**--cases** *N*] [**--seed** *S*] ' +
-               '[**--utf8**] [**--strict**] [**--only** *TEXT*] [**--max-failures** *N*] [**--report** *FILE*] ' +
+               '[**--utf8**] [**--strict**] [**--only** *TEXT*] [**--max-failures** *N*] [**--jobs** *N*] [**--report** *FILE*] ' +
                '*PROGRAM* [*ARG*...]',
                '**console-suite --check** *NAME* [*OPTION*...] **--each** *DIR*',
                '**console-suite --help**'],
