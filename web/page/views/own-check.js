@@ -8,7 +8,7 @@
 // under them, word for word what `./run --check` prints.
 
 import { el } from './dom.js';
-import { gbkBytes } from '../../shared/gbk.js';
+import { gbkEncode } from '../../shared/gbk.js';
 import { toPage, toWorker } from '../../shared/protocol.js';
 
 // The bytes of INPUT split into the lines a program reads one at a time,
@@ -36,9 +36,19 @@ const concat = (chunks) => {
   return out;
 };
 
-// A file's name as the bytes its program made it from: GBK for the suite's
-// programs and a solution whose literals are GBK, UTF-8 otherwise.
-const nameBytes = (name, gbk) => (gbk ? gbkBytes(name) ?? new TextEncoder().encode(name) : new TextEncoder().encode(name));
+// A file's name as the judge has it, a binary string (a character a byte)
+// of the bytes its program made it from: GBK for the suite's Chinese
+// programs and a solution whose literals are GBK, UTF-8 otherwise; and the
+// name as the page's workers have it, from those bytes.
+const binary = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+const nameBytes = (name, gbk) => binary(gbk ? gbkEncode(name) : new TextEncoder().encode(name));
+const nameText = (name, gbk) => new TextDecoder(gbk ? 'gbk' : 'utf-8').decode(Uint8Array.from(name, (c) => c.charCodeAt(0)));
+
+// A seed for the random sessions, as the command line draws one: 64 bits.
+function drawSeed() {
+  const [high, low] = crypto.getRandomValues(new Uint32Array(2));
+  return ((BigInt(high) << 32n) | BigInt(low)).toString();
+}
 
 // One run of a program in a fresh worker made by MAKE(): the case's SETUP
 // ({ input, files }) with at most LIMIT seconds: a promise of the outcome
@@ -89,7 +99,7 @@ function runOnce(make, setup, limit, gbk, cancelled) {
         finish({ execError: `cannot run: ${data.error}` });
       }
     };
-    worker.postMessage({ type: toWorker.run, files: setup.files.map(([name, bytes]) => [name, bytes]), memory: 0 });
+    worker.postMessage({ type: toWorker.run, files: setup.files.map(([name, bytes]) => [nameText(name, gbk), bytes]), memory: 0 });
   });
 }
 
@@ -104,7 +114,7 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
     const { loadJudge } = await import('../../shared/judge.js');
     const judge = await loadJudge(new URL('judge/judge.mjs', location.href).href);
     const check = judge.start({
-      name: program.name, seed: options.seed ?? undefined, utf8: options.utf8, strict: options.strict,
+      name: program.name, seed: options.seed ?? drawSeed(), utf8: options.utf8, strict: options.strict,
       command: options.command, ...(options.timeout ? { timeout: options.timeout } : {}),
     });
     try {
@@ -123,7 +133,7 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
     const verdict = el('p', { className: 'solution-verdict', role: 'status' });
     into.replaceChildren(verdict, rows, textBox);
     const lines = [check.header];
-    text.textContent = `${check.header}\n`;
+    text.textContent = check.header;
 
     const suite = () => {
       const worker = new Worker('program-worker.js');
@@ -145,6 +155,7 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
       const c = cases[i];
       const want = await runOnce(suite, c.ours, c.limitOurs, suiteGbk, cancelled);
       if (stopped) return null;
+      if (!check.suiteFinished(want)) return { want, got: null };
       const got = await runOnce(own, c.theirs, check.limitTheirs(i, want.seconds), ownGbk, cancelled);
       return { want, got };
     };
@@ -169,8 +180,8 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
       judged += 1;
       progress(judged, cases.length);
       lines.push(judgement.text);
-      text.textContent = `${lines.join('')}`;
-      rows.append(row(cases[i], judgement, want, got, suiteGbk, ownGbk));
+      text.textContent = lines.join('');
+      rows.append(row(cases[i], judgement, want, got ?? { out: new Uint8Array() }, suiteGbk, ownGbk));
       if (judgement.stop) {
         stopAt = i + 1;
         break;
@@ -186,10 +197,14 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
     lines.push(closing);
     text.textContent = lines.join('');
     const result = check.result();
-    const summary = closing.trim().split('\n').filter(Boolean);
-    verdict.textContent = summary.join(' ');
+    // The verdict in the page's words where the report has no sentence of
+    // it (every case passed), and the counts; the command to replay the
+    // random sessions stays in the report's text.
+    const said = closing.trim().split('\n').filter((line) => line && !line.startsWith('The same random sessions again'));
+    if (said.length < 2) said.unshift(page.t(result.meets ? 'own.meets' : 'own.fails'));
+    verdict.replaceChildren(...said.flatMap((line, i) => (i ? [el('br'), line] : [line])));
     verdict.dataset.meets = String(result.meets);
-    return { summary: summary[summary.length - 1], text: lines.join(''), meets: result.meets };
+    return { summary: said[said.length - 1], text: lines.join(''), meets: result.meets };
   }
 
   // A case's row: its verdict and title, opening to its input, both outputs
