@@ -48,9 +48,9 @@ const framesView = bundled.find((name) => /^frames-view-[A-Z0-9]+\.js$/.test(nam
 
 test('each page loads one stylesheet and one module, bundled; index.html and embed.html start with their boot script', async () => {
   assert.equal(result.status, 0, result.stderr);
-  assert.deepEqual(bundled, ['app.js', chunk, 'embed.css', 'embed.html', 'examples-page.js', 'examples.css', 'examples.html',
-                             framesView, 'frames.css', 'index.css', 'index.html', 'program-worker.js', 'step-frames.js',
-                             'vendor/LICENSE-xterm.txt']);
+  assert.deepEqual(bundled, ['app.js', chunk, 'compile-worker.js', 'embed.css', 'embed.html', 'examples-page.js', 'examples.css',
+                             'examples.html', framesView, 'frames.css', 'index.css', 'index.html', 'own-program-worker.js',
+                             'program-worker.js', 'step-frames.js', 'vendor/LICENSE-xterm.txt']);
   const index = loads(read('index.html'));
   assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length],
                    [['index.css'], ['app.js', chunk], [], 1]);

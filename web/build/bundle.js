@@ -66,6 +66,14 @@ const scripts = [
   { out: 'examples-page.js', entry: 'page/start/examples-page.js', format: 'esm' },
   { out: 'program-worker.js', entry: 'worker/program-worker.js', format: 'iife' },
   { out: stepCode.script, entry: 'worker/step-code.js', format: 'iife', global: stepCode.global },
+  // A person's own program: the compiler's worker (clang's package finds
+  // its files beside import.meta.url, which a classic script has not: the
+  // worker serves them itself, by name; the page's C files and conio.h are
+  // bundled as text) and the worker of a run of what it compiled.
+  { out: 'compile-worker.js', entry: 'worker/compile-worker.js', format: 'iife',
+    more: { define: { 'import.meta.url': 'self.location.href' }, loader: { '.c': 'text', '.h': 'text' },
+            external: ['./vendor/highlight/*', 'node:*'] } },
+  { out: 'own-program-worker.js', entry: 'worker/own-program-worker.js', format: 'iife' },
 ];
 
 // Licenses kept beside what the bundles hold of the npm packages.
@@ -150,7 +158,7 @@ export async function bundle(webDir) {
     } else {
       const [out] = take(await esbuild.build({
         ...common, entryPoints: [path.join(top, script.entry)], format: script.format, outfile: script.out,
-        absWorkingDir: top, ...(script.global ? { globalName: script.global } : {}),
+        absWorkingDir: top, ...(script.global ? { globalName: script.global } : {}), ...script.more,
       }));
       files.set(script.out, out.contents);
     }

@@ -24,8 +24,10 @@ export const workerName = 'sw.js';
 // between the folders, in a fixed order. Hidden files are the file
 // system's business, not the site's; and the step-giving builds (steps/),
 // three times the size of the rest, fetched only when a person asks for a
-// program's steps, are not kept: those come from the network.
-const notKept = 'steps';
+// program's steps, are not kept: those come from the network. Nor is the
+// page's compiler (compiler/), which its worker fetches when a person first
+// compiles, and keeps in a cache of its own (shared/compiler.js).
+const notKept = new Set(['steps', 'compiler']);
 
 export function siteFiles(siteDir) {
   const found = [];
@@ -33,7 +35,7 @@ export function siteFiles(siteDir) {
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       if (entry.name.startsWith('.')) continue;
       const relName = rel ? `${rel}/${entry.name}` : entry.name;
-      if (relName === notKept) continue;
+      if (notKept.has(relName)) continue;
       if (entry.isDirectory()) walk(path.join(dir, entry.name), relName);
       else if (entry.isFile() && relName !== workerName) found.push(relName);
     }

@@ -64,6 +64,43 @@ export const toPage = Object.freeze({
   ended: 'ended', failed: 'failed',
 });
 
+// A person's own program, compiled in the page. The page and the
+// compiler's worker (worker/compile-worker.js) speak by these messages; the
+// program compiled runs in a worker of its own (worker/own-program-worker.js)
+// that speaks toWorker and toPage as a program's worker does: its 'load'
+// is { name, wasm, charset }, WASM the compiled module's bytes (or a
+// WebAssembly.Module, which runs without the memory cap) and CHARSET the
+// one it was compiled with ('gbk' by default), by which the program's file
+// names are read; its 'ended' ERROR says a crash in words ("the program
+// crashed: ..."), or output stopped at outputLimit. The compiler's files
+// and the cache that keeps them are in shared/compiler.js.
+//
+// Page to compiler (toCompiler):
+//   compile  { id, source, file, charset }  compile SOURCE (the text) as
+//            FILE ('NAME.c' is C17, 'NAME.cpp' C++17 without exceptions),
+//            its narrow string literals written as GBK (CHARSET 'gbk') or
+//            left as UTF-8 ('utf8'); ID is the page's, given back
+//
+// Compiler to page (fromCompiler):
+//   progress { loaded, total }  bytes of the compiler's first download
+//   compiled { id, ok, wasm, diagnostics, log, seconds }  the compile of ID:
+//            OK with WASM (an ArrayBuffer) the program, or not and WASM
+//            null; DIAGNOSTICS each { line, column, severity, message } at
+//            the person's line and column (1-based, the column in UTF-16
+//            units), SEVERITY 'error', 'warning' or 'note' (the linker's
+//            with line and column null); LOG clang's own words, whole, with
+//            the page's own notes and plain words; SECONDS the time it took
+//   failed   { id, error, offline }  the compiler could not be had: ERROR in
+//            words; OFFLINE when the network is not there. A download cut
+//            off is kept not at all and tried again at the next compile
+export const toCompiler = Object.freeze({ compile: 'compile' });
+
+export const fromCompiler = Object.freeze({ progress: 'progress', compiled: 'compiled', failed: 'failed' });
+
+// The most a person's own program may write (standard output and error
+// together), as the command-line checker allows: it is stopped there.
+export const outputLimit = 64 * 1024 * 1024;
+
 // What the programs' operator new and delete tell the worker of each block
 // (Module.onBlock(event, address, size)), as the numbers that
 // worker/glue/new_delete.cpp passes: a block made, a block freed (told
