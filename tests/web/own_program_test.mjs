@@ -10,8 +10,13 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { gbkEncode } from '../../web/shared/gbk.js';
-import { address, browser, gbk, stopServer, wait } from './harness.mjs';
+import { address, browser, gbk, scratchDir, siteDir, stopServer, wait, webDir } from './harness.mjs';
+
+const { serve } = await import(pathToFileURL(path.join(path.resolve(webDir), 'build', 'serve.js')).href);
 
 const utf8 = new TextDecoder();
 const bytesOfText = (text) => [...Buffer.from(text)];
@@ -268,6 +273,56 @@ int main() {
   assert.equal(thrown.ok, false);
   assert.deepEqual(errorsOf(thrown).map((d) => d.line), [3]);
   assert.match(thrown.log, /exceptions \(throw, try and catch\) are not available in the page's C\+\+/);
+});
+
+test('offline before the compiler was ever fetched, said; a download cut off is kept not at all, and fetched again', async () => {
+  // The site again, at an address of its own (so a browser's cache of its
+  // own), with the compiler's archive served cut off: a copy of its start.
+  const dir = scratchDir();
+  for (const name of fs.readdirSync(siteDir)) {
+    if (name !== 'compiler') fs.symlinkSync(path.resolve(siteDir, name), path.join(dir, name));
+  }
+  fs.mkdirSync(path.join(dir, 'compiler'));
+  for (const name of fs.readdirSync(path.join(siteDir, 'compiler'))) {
+    fs.symlinkSync(path.resolve(siteDir, 'compiler', name), path.join(dir, 'compiler', name));
+  }
+  const archive = path.join(dir, 'compiler', 'llvm-resources.tar');
+  fs.rmSync(archive);
+  fs.writeFileSync(archive, fs.readFileSync(path.join(siteDir, 'compiler', 'llvm-resources.tar')).subarray(0, 1 << 20));
+  const other = await serve(dir, 0);
+  const otherPage = await browser.newPage();
+  try {
+    otherPage.setDefaultTimeout(5 * wait);
+    await otherPage.goto(`http://127.0.0.1:${other.address().port}/programs.json`, { timeout: wait });
+    await otherPage.evaluate(inPage);
+    await otherPage.evaluate(() => window.compilerWorker());
+    const source = 'int main(void) { return 0; }\n';
+    const compileThere = () => otherPage.evaluate((s) => window.compile('p', s, 'divscan.c', 'gbk'), source);
+    const kept = () => otherPage.evaluate(async () => (await caches.keys()).length);
+
+    await otherPage.setOfflineMode(true);
+    const offline = await compileThere();
+    assert.equal(offline.type, 'failed');
+    assert.equal(offline.offline, true);
+    assert.match(offline.error, /network/);
+    await otherPage.setOfflineMode(false);
+
+    const cut = await compileThere();
+    assert.equal(cut.type, 'failed');
+    assert.equal(cut.offline, false);
+    assert.match(cut.error, /cut off \(llvm-resources\.tar: 1,048,576 of [\d,]+ bytes\)/);
+    assert.equal(await kept(), 0, 'nothing of it is kept');
+
+    fs.rmSync(archive);
+    fs.symlinkSync(path.resolve(siteDir, 'compiler', 'llvm-resources.tar'), archive);
+    const whole = await compileThere();
+    assert.equal(whole.ok, true, whole.log ?? whole.error);
+    assert.equal(await kept(), 1);
+  } finally {
+    await otherPage.close();
+    other.closeAllConnections();
+    await new Promise((resolve) => other.close(resolve));
+  }
 });
 
 // Worker scripts the page has loaded named NAME, by the browser's timing

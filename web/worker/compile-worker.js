@@ -145,12 +145,14 @@ async function keep(cache, { list, bytes }) {
 let ready = null;
 
 async function load() {
-  const cache = self.caches ? await caches.open(compilerCache).catch(() => null) : null;
+  const opened = () => (self.caches ? caches.open(compilerCache).catch(() => null) : null);
+  // (A cache is opened only once it is there, or to be written.)
+  const cache = self.caches && await caches.has(compilerCache).catch(() => false) ? await opened() : null;
   if (cache && await keptIn(cache)) {
     for (const name of compilerFiles) served.set(name, () => cache.match(compilerAddress(name)));
   } else {
     const got = await download();
-    await keep(cache, got);
+    await keep(cache ?? await opened(), got);
     for (const name of compilerFiles) {
       served.set(name, async () => new Response(got.bytes.get(name), { headers: { 'Content-Type': typeOf(name) } }));
     }
