@@ -40,6 +40,7 @@ const solutions = {
   utf8: script('utf8.sh', `iconv -f UTF-8 -t GBK | ${divscan} | iconv -f GBK -t UTF-8`),
   prompt: script('prompt.sh', `${divscan} | sed 's/please input two numbers/please input two number/'`),
   crash: script('crash.sh', `${divscan}; kill -SEGV $$`),
+  fpe: script('fpe.sh', `${divscan}; kill -FPE $$`),
   hangs: script('hangs.sh', 'exec sleep 60'),
 };
 
@@ -94,6 +95,7 @@ const checks = [
   ['a solution in UTF-8 checked as GBK', 'utf8', [], {}],
   ['a wrong prompt', 'prompt', ['--strict'], { strict: true }],
   ['a crash', 'crash', ['--cases', '5'], { random: 5 }],
+  ['a crash named as Linux names it', 'fpe', ['--cases', '0', '--only', 'pair'], { random: 0, only: 'pair' }],
   ['a program that hangs', 'hangs', ['--timeout', '0.5'], { timeout: 0.5 }],
   ['--max-failures', 'prompt', ['--max-failures', '4', '--cases', '3'], { maxFailures: 4, random: 3 }],
 ];

@@ -12,8 +12,28 @@ namespace {
 // Cases in a row that did not end in time, after which the check stops.
 const int timeouts_to_stop = 3;
 
+// What strsignal says of a signal; in WebAssembly, what Linux's says (its
+// C library's names differ), so that a run on the web page is told as one
+// on Linux.
+const char* signal_description(int sig) {
+#ifdef __EMSCRIPTEN__
+  static const char* const names[] = {
+      "Hangup", "Interrupt", "Quit", "Illegal instruction",
+      "Trace/breakpoint trap", "Aborted", "Bus error", "Floating point exception",
+      "Killed", "User defined signal 1", "Segmentation fault", "User defined signal 2",
+      "Broken pipe", "Alarm clock", "Terminated", "Stack fault",
+      "Child exited", "Continued", "Stopped (signal)", "Stopped",
+      "Stopped (tty input)", "Stopped (tty output)", "Urgent I/O condition", "CPU time limit exceeded",
+      "File size limit exceeded", "Virtual timer expired", "Profiling timer expired", "Window changed",
+      "I/O possible", "Power failure", "Bad system call"};
+  return sig >= 1 && sig <= 31 ? names[sig - 1] : nullptr;
+#else
+  return strsignal(sig);
+#endif
+}
+
 std::string signal_name(int sig) {
-  const char* d = strsignal(sig);
+  const char* d = signal_description(sig);
   return std::to_string(sig) + (d != nullptr ? std::string(" (") + d + ")" : std::string());
 }
 
