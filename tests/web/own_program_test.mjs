@@ -203,6 +203,13 @@ test('a run: a prompt before each read, Chinese as GBK or UTF-8, a file written 
 
   // No input at all: scanf meets the end of input.
   assert.equal((await runOwn('score', { files })).status, 1);
+
+  // gets(), which the page supplies as older C libraries do.
+  const withGets = await compile('gets', '#include <stdio.h>\nint main(void) {\n  char s[16];\n' +
+                                 '  while (gets(s) != NULL) printf("[%s]", s);\n  return 0;\n}\n');
+  assert.equal(withGets.ok, true, withGets.log);
+  const read = await runOwn('gets', { lines: [bytesOfText('one\n'), bytesOfText('two\n')] });
+  assert.equal(utf8.decode(Uint8Array.from(read.output)), '[one][two]');
 });
 
 test('faults and limits: a trap after output, an endless print stopped at 64 MiB, an endless loop ended, the memory cap', async () => {

@@ -21,10 +21,10 @@ import { fromCompiler, toCompiler } from '../shared/protocol.js';
 import { realFetch, served } from './glue/own/fetch-hook.js';
 import { compilerArgs, fileTree, outputName, plainWords, prepare, readLog } from './glue/own/compile-source.js';
 import start from './glue/own/start.c';
-import system from './glue/own/system.c';
+import textbook from './glue/own/textbook.c';
 import conio from './glue/own/include/conio.h';
 
-const glue = { start, system, conio };
+const glue = { start, textbook, conio };
 
 const post = (message, transfer = []) => self.postMessage(message, transfer);
 

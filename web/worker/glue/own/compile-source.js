@@ -11,8 +11,9 @@
 //   become the \x escapes of their GBK bytes (shared/gbk-literals.js), as
 //   the suite's own programs are built; columns after such a literal are
 //   given back as the person's own (see columnOf);
-// - notes are added at an #include <conio.h> and at a call of system(),
-//   which the page supplies (glue/own/include/conio.h, glue/own/system.c).
+// - notes are added at an #include <conio.h> and at a call of system() or
+//   gets(), which the page supplies (glue/own/include/conio.h,
+//   glue/own/textbook.c).
 
 import { Refusal, convert } from '../../../shared/gbk-literals.js';
 import { gbkBytes } from '../../../shared/gbk.js';
@@ -28,18 +29,18 @@ export const outputName = 'program.wasm';
 // clang++ does not take a .c file as C++ with a warning.
 export function ownFileNames(language) {
   const ending = language === 'c' ? 'c' : 'cpp';
-  return { start: `own/start.${ending}`, system: `own/system.${ending}`, include: 'own/include' };
+  return { start: `own/start.${ending}`, textbook: `own/textbook.${ending}`, include: 'own/include' };
 }
 
 // The compiler's file system for a compile of TEXT as FILE, with the
-// page's own files (GLUE: the text of start.c, system.c and conio.h),
+// page's own files (GLUE: the text of start.c, textbook.c and conio.h),
 // as runClang takes it: a folder is an object.
 export function fileTree(file, text, glue) {
   const ending = languageOf(file) === 'c' ? 'c' : 'cpp';
   return {
     [file]: text,
     own: {
-      [`start.${ending}`]: glue.start, [`system.${ending}`]: glue.system,
+      [`start.${ending}`]: glue.start, [`textbook.${ending}`]: glue.textbook,
       include: { 'conio.h': glue.conio },
     },
   };
@@ -67,7 +68,7 @@ export function compilerArgs(file) {
          '-Wno-error=int-conversion', '-Wno-error=incompatible-pointer-types']
       : []),
     '-idirafter', `/${own.include}`,
-    file, own.start, own.system,
+    file, own.start, own.textbook,
     '-Wl,-z,stack-size=8388608',
     '-o', outputName,
   ];
@@ -119,6 +120,13 @@ export function prepare(source, file, charset) {
     diagnostics.push({
       ...placeOf(source, match.index), severity: 'note',
       message: `${what} does nothing in the page, which has no command shell: it gives -1 and the program goes on`,
+    });
+  }
+  for (const match of code.matchAll(/\bgets\s*\(/g)) {
+    diagnostics.push({
+      ...placeOf(source, match.index), severity: 'note',
+      message: 'gets() reads a line however long it is, past the end of its array: the page has it, as older ' +
+               'C libraries do, but fgets(s, sizeof s, stdin) stops at the array\'s end',
     });
   }
   const lines = text.split('\n');
