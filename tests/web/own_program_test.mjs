@@ -56,10 +56,15 @@ function inPage() {
   // 'read', then the end. Gives the messages in order (output as its text
   // length and bytes) and the end; with STOP_AFTER (ms), the worker is
   // ended that long after its first output, and STOPPED is true.
-  window.runOwn = (key, { lines = [], whole = null, files = [], memory = 0, stopAfter = 0 } = {}) =>
+  // A worker of a browser without JSPI: the same script, with
+  // WebAssembly.Suspending taken away first.
+  const withoutJspi = () => new Worker(URL.createObjectURL(new Blob([
+    `delete WebAssembly.Suspending; importScripts(${JSON.stringify(new URL('own-program-worker.js', location.href).href)});`,
+  ], { type: 'text/javascript' })));
+  window.runOwn = (key, { lines = [], whole = null, files = [], memory = 0, stopAfter = 0, jspi = true } = {}) =>
     new Promise((resolve) => {
       const program = window.programs.get(key);
-      const worker = window.spareRunner ?? new Worker('own-program-worker.js');
+      const worker = window.spareRunner ?? (jspi ? new Worker('own-program-worker.js') : withoutJspi());
       window.spareRunner = null;
       const heard = [];
       const output = [];
@@ -200,6 +205,13 @@ test('a run: a prompt before each read, Chinese as GBK or UTF-8, a file written 
   assert.equal(given.status, 3);
   assert.equal(utf8.decode(Uint8Array.from(given.output)), '两个数:再一个:和=142\n');
   assert.ok(new Map(given.files).has('成绩.txt'));
+
+  // Without JSPI, the lines are asked for first, and the program then reads
+  // them as a whole.
+  const atOnce = await runOwn('score', { lines, files, jspi: false });
+  assert.equal(atOnce.status, 3, atOnce.error);
+  assert.equal(gbk.decode(Uint8Array.from(atOnce.output)), '两个数:再一个:和=142\n');
+  assert.deepEqual(atOnce.heard.slice(0, 3), ['read', 'read', 'read']);
 
   // No input at all: scanf meets the end of input.
   assert.equal((await runOwn('score', { files })).status, 1);
