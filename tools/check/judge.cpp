@@ -178,11 +178,14 @@ std::vector<std::string> Judgement::compare(const Run& want, const Run& got, dou
     const auto roster = want.left.find("input.dat");
     want_out = herobook_output_to_utf8(want.outcome.out, roster == want.left.end() ? "" : roster->second);
   }
-  std::vector<std::string> diff = s_.draws ? sorted_run_problems(*s_.draws, want_out, g.out, shown())
-                                           : first_difference(want_out, g.out, shown());
+  // What a killed program printed is what it printed run unbuffered, where
+  // that shows more than its buffers let out before the kill.
+  const std::string& out = g.signal != 0 && before_crash.size() > g.out.size() ? before_crash : g.out;
+  std::vector<std::string> diff = s_.draws ? sorted_run_problems(*s_.draws, want_out, out, shown())
+                                           : first_difference(want_out, out, shown());
   problems.insert(problems.end(), diff.begin(), diff.end());
   if (!diff.empty()) {
-    const std::string hint = encoding_hint(want.outcome.out, g.out);
+    const std::string hint = encoding_hint(want.outcome.out, out);
     if (!hint.empty()) problems.push_back(hint);
   }
   if (g.signal == 0 && g.status != want.outcome.status)
