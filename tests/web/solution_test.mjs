@@ -16,6 +16,7 @@ import {
 } from './harness.mjs';
 
 const top = path.resolve(webDir, '..');
+fs.mkdirSync(shotDir, { recursive: true });
 const learner = (file) => fs.readFileSync(path.join(top, 'tests', 'web', 'learners', file), 'utf8');
 const forever = '#include <stdio.h>\nint main(void) {\n  printf("thinking...\\n");\n  for (;;) {\n  }\n}\n';
 
@@ -34,8 +35,9 @@ async function write(page, source) {
   await page.keyboard.press('a');
   await page.keyboard.up('Control');
   await page.evaluate((text) => document.execCommand('insertText', false, text), source);
-  await waitFor(page, 'the editor to hold the source', (text) =>
-    document.querySelector('#solution .cm-content').cmView.view.state.doc.toString() === text, source);
+  // (The download offers what the editor holds.)
+  await waitFor(page, 'the editor to hold the source', async (text) =>
+    (await (await fetch(document.getElementById('solution-download').href)).text()) === text, source);
 }
 
 const statusOf = (page) => page.$eval('#solution-status', (p) => p.textContent);
@@ -44,6 +46,7 @@ const screenOf = (page) => page.$eval('.xterm-rows', (rows) => rows.innerText);
 // Checks what the editor holds; gives the verdict's line, whether it meets
 // the exercise, and the report as text.
 async function check(page) {
+  await page.evaluate(() => document.querySelector('.solution-verdict')?.removeAttribute('data-meets'));
   await page.click('#solution-check');
   await waitFor(page, 'the check\'s verdict', () => document.querySelector('.solution-verdict[data-meets]') !== null);
   return page.evaluate(() => ({
@@ -73,12 +76,15 @@ test('a right divscan pasted into the editor compiles, runs with typed input and
   await page.click('#solution-run');
   // The prompt shows before the program waits for its numbers.
   await waitFor(page, 'your divscan to ask for its numbers', () =>
-    document.documentElement.dataset.state === 'waiting' &&
+    document.getElementById('status').textContent === 'your divscan is running.' &&
+      document.documentElement.dataset.state === 'waiting' &&
       document.querySelector('.xterm-rows').innerText.includes('please input two numbers'));
   assert.match(await statusOf(page), /^Compiled in [0-9.]+ s\.$/);
   await page.click('#terminal');
   await typeLine(page, '12 18');
   await waitForState(page, 'ended', 'your divscan to end');
+  await waitFor(page, 'the end on the screen', () =>
+    document.querySelector('.xterm-rows').innerText.includes('[your divscan ended'));
   const screen = await screenOf(page);
   assert.match(screen, /这两个数的最小公倍数为36/);
   assert.match(screen, /这两个数的最大公约数为6/);
@@ -114,12 +120,10 @@ test('a wrong divscan fails the cases it gets wrong, each with its difference; o
   await page.click('#solution-run');
   await waitFor(page, 'the error marked in the editor', () => document.querySelector('#solution .cm-lintRange-error') !== null);
   assert.match(await statusOf(page), /^It does not compile/);
-  const line = Number(/line (\d+)/.exec(learner('divscan_error.c').split('\n')[0])?.[1] ?? 0);
-  const marked = await page.$eval('#solution .cm-lintRange-error', (mark) => {
-    const view = document.querySelector('#solution .cm-content').cmView.view;
-    return view.state.doc.lineAt(view.posAtDOM(mark)).number;
-  });
-  if (line > 0) assert.ok(Math.abs(marked - line) <= 1, `the error marked at line ${marked}, the learner's comment says ${line}`);
+  // The mark is on the line the learner's comment names.
+  const line = Number(/line (\d+)/.exec(learner('divscan_error.c').split('\n')[0])[1]);
+  const marked = await page.$eval('#solution .cm-lintRange-error', (mark) => mark.closest('.cm-line').textContent);
+  assert.equal(marked, learner('divscan_error.c').split('\n')[line - 1]);
   assert.match(await page.$eval('#solution-messages', (p) => p.textContent), /error:/);
   await page.screenshot({ path: path.join(shotDir, 'solution-error.png') });
   assert.deepEqual(await axeViolations(page), []);
@@ -133,11 +137,12 @@ test('Stop ends a program that loops for ever, and the page goes on', async () =
   await write(page, forever);
   await page.click('#solution-run');
   await waitFor(page, 'the loop to run', () =>
-    document.querySelector('.xterm-rows').innerText.includes('thinking...') &&
-      document.documentElement.dataset.state === 'running');
+    document.getElementById('status').textContent === 'your divscan is running.' &&
+      document.querySelector('.xterm-rows').innerText.includes('thinking...'));
   await page.click('#stop');
   await waitForState(page, 'ended', 'the loop to be stopped');
-  assert.match(await screenOf(page), /\[your divscan stopped\]/);
+  await waitFor(page, 'the stop on the screen', () =>
+    document.querySelector('.xterm-rows').innerText.includes('[your divscan stopped]'));
   await page.close();
 });
 
@@ -145,7 +150,9 @@ test('Stop ends a program that loops for ever, and the page goes on', async () =
 function commandLine(name, source, args) {
   const dir = scratchDir();
   const exe = path.join(dir, name);
-  const cc = spawnSync('cc', ['-std=c17', '-O2', '-o', exe, '-x', 'c', '-'], { input: source, encoding: 'utf8' });
+  // Built as the page builds it: undefined behaviour caught by a trap.
+  const cc = spawnSync('cc', ['-std=c17', '-O2', '-fsanitize=undefined', '-fsanitize-undefined-trap-on-error',
+                              '-o', exe, '-x', 'c', '-'], { input: source, encoding: 'utf8' });
   assert.equal(cc.status, 0, cc.stderr);
   const checked = spawnSync(path.join(hostDir, 'bin', 'suite-check'), [
     '--reference', path.join(hostDir, 'bin', name), '--lists', path.join(top, 'tests', 'cases'),
@@ -156,11 +163,19 @@ function commandLine(name, source, args) {
   return checked.stdout.replace(/^Checking \S+ /, `Checking ${name}.c `);
 }
 
-// What differs by nature between the hosts: how long a program that did
-// not end took, and what a program killed there had printed (the command
-// line's lies in the program's buffer, lost; the page's is unbuffered).
-const hostFree = (text) => text.replace(/ and the [0-9.]+ s the suite's own program took/g, '')
-  .replace(/^( +it printed: ).*$/gm, '$1…');
+// What may differ between the hosts by nature: how long a program that did
+// not end took, what a program stopped there had printed (the command
+// line's lies in its buffer, lost; the page's is unbuffered), and the
+// suite's choices, where a solution meets input the exercise leaves open,
+// whose handling the C libraries differ on (a number past 32 bits read with
+// %d). The report's header, the exercise's cases and its verdict do not.
+function hostFree(text) {
+  const lines = text.replace(/ and the [0-9.]+ s the suite's own program took/g, '')
+    .replace(/^( +it printed: ).*$/gm, '$1…').split('\n');
+  const choices = lines.findIndex((line) => line.startsWith('The suite\'s own choices ('));
+  const counts = lines.findLast((line) => line.startsWith('the exercise: '));
+  return [...lines.slice(0, choices < 0 ? lines.length - 1 : choices), counts.replace(/; the suite's choices.*/, '')].join('\n');
+}
 
 test('a link brings a source and its check, and the page\'s report is the command line\'s, word for word', async () => {
   const seed = '2026';
@@ -179,6 +194,7 @@ test('a link brings a source and its check, and the page\'s report is the comman
       await page.screenshot({ path: path.join(shotDir, 'solution-check-phone-zh.png'), fullPage: true });
       const width = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(width <= 390, `the page is ${width} pixels wide on a phone`);
+      await page.click('.languages [data-language="en"]');
     }
     await page.close();
   }
@@ -200,11 +216,14 @@ test('after one fetch the compiler is kept: a compile and a check work with the 
   await waitForState(page, 'waiting', 'gcdpair to start offline');
   await write(page, '#include <stdio.h>\nint main(void) {\n  int a;\n  scanf("%d", &a);\n  printf("%d\\n", a * 2);\n  return 0;\n}\n');
   await page.click('#solution-run');
-  await waitForState(page, 'waiting', 'the program compiled offline to ask');
+  await waitFor(page, 'the program compiled offline to ask', () =>
+    document.getElementById('status').textContent === 'your gcdpair is running.' &&
+      document.documentElement.dataset.state === 'waiting');
   await page.click('#terminal');
   await typeLine(page, '21');
   await waitForState(page, 'ended', 'the program compiled offline to end');
-  assert.match(await screenOf(page), /\n42\n/);
-  assert.match(await page.$eval('#offline-note', (p) => p.textContent), /compiler for your own programs is kept too/);
+  await waitFor(page, 'its answer on the screen', () => /\n42\n/.test(document.querySelector('.xterm-rows').innerText));
+  await waitFor(page, 'the offline note to say the compiler is kept', () =>
+    /compiler for your own programs is kept too/.test(document.getElementById('offline-note')?.textContent));
   await page.close();
 });

@@ -5,9 +5,18 @@
 // to it through the object makeEditor() gives.
 
 import { EditorView, basicSetup } from 'codemirror';
-import { EditorState, Compartment } from '@codemirror/state';
+import { EditorState, Compartment, Prec } from '@codemirror/state';
+import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { tags } from '@lezer/highlight';
 import { cpp } from '@codemirror/lang-cpp';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
+
+// The colours of the code where the editor's own are too pale on white
+// (a contrast below 4.5:1): escapes in strings, and what it cannot read.
+const readable = HighlightStyle.define([
+  { tag: [tags.escape, tags.regexp], color: '#a33400' },
+  { tag: tags.invalid, color: '#b00000' },
+]);
 
 // An editor in PARENT holding TEXT, labelled LABEL for a screen reader;
 // CHANGED(text) hears each change of the text.
@@ -19,10 +28,12 @@ export function makeEditor(parent, { text, label, changed }) {
       doc: text,
       extensions: [
         basicSetup,
+        Prec.highest(syntaxHighlighting(readable)),
         cpp(),
         lintGutter(),
         editable.of(EditorState.readOnly.of(false)),
-        EditorView.contentAttributes.of({ 'aria-label': label }),
+        // (Its text is a place to type that the keyboard reaches: tabindex 0.)
+        EditorView.contentAttributes.of({ 'aria-label': label, tabindex: '0' }),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) changed(update.state.doc.toString());
         }),
@@ -47,12 +58,15 @@ export function makeEditor(parent, { text, label, changed }) {
     },
     // Marks DIAGNOSTICS, each { line, column, severity, message }.
     mark(diagnostics) {
+      // Each marks the character at its column (the last of its line where
+      // it points past the end, as "expected ';'" does).
       const marks = diagnostics.filter((d) => d.line > 0).map((d) => {
-        const from = offset(d.line, d.column || 1);
-        const end = view.state.doc.lineAt(from).to;
+        const at = offset(d.line, d.column || 1);
+        const line = view.state.doc.lineAt(at);
+        const from = at < line.to || at === line.from ? at : at - 1;
         return {
-          from, to: Math.min(end, from + 1) > from ? Math.min(end, from + 1) : from,
-          severity: d.severity === 'note' ? 'info' : d.severity, message: d.message,
+          from, to: Math.min(line.to, from + 1), severity: d.severity === 'note' ? 'info' : d.severity,
+          message: d.message,
         };
       });
       view.dispatch(setDiagnostics(view.state, marks));

@@ -127,7 +127,7 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
   async function host(check) {
     const ownGbk = program.lang === 'zh' && !options.utf8;
     const suiteGbk = program.lang === 'zh';
-    const text = el('pre', { className: 'solution-report-text console-text', tabIndex: 0 });
+    const text = el('pre', { className: 'solution-report-text', tabIndex: 0 });
     const rows = el('ol', { className: 'solution-cases' });
     const textBox = el('details', { className: 'solution-report-box' }, el('summary', { textContent: page.t('own.report') }), text);
     const verdict = el('p', { className: 'solution-verdict', role: 'status' });

@@ -448,7 +448,10 @@ export function initSolution(page, { runs, loads }) {
   async function run(input = []) {
     if (busy) return;
     const wasm = await compile();
-    if (wasm) runs.runOwn(wasm, ownCharset(), input);
+    if (!wasm) return;
+    runs.runOwn(wasm, ownCharset(), input);
+    // The run is in the terminal, which comes into view.
+    $('terminal').scrollIntoView({ block: 'nearest' });
   }
 
   async function check() {
