@@ -99,7 +99,8 @@ test('a right divscan pasted into the editor compiles, runs with typed input and
   assert.ok(utf8.meets, utf8.text);
   assert.match(utf8.text, /^Checking divscan\.c against the suite's divscan in UTF-8: /);
   assert.deepEqual(pageErrors.get(page), []);
-  await page.screenshot({ path: path.join(shotDir, 'solution-right.png'), fullPage: true });
+  await page.$eval('#solution', (section) => section.scrollIntoView());
+  await page.screenshot({ path: path.join(shotDir, 'solution-right.png') });
   await page.close();
 });
 
@@ -191,7 +192,8 @@ test('a link brings a source and its check, and the page\'s report is the comman
     assert.equal(hostFree(shown), hostFree(expected), `${file}: the page's report and the command line's`);
     if (file === 'divscan_wrong.c') {
       await page.click('.languages [data-language="zh"]');
-      await page.screenshot({ path: path.join(shotDir, 'solution-check-phone-zh.png'), fullPage: true });
+      await page.$eval('#solution-report', (report) => report.scrollIntoView());
+      await page.screenshot({ path: path.join(shotDir, 'solution-check-phone-zh.png') });
       const width = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(width <= 390, `the page is ${width} pixels wide on a phone`);
       await page.click('.languages [data-language="en"]');

@@ -42,13 +42,12 @@ export function makeEditor(parent, { text, label, changed }) {
   });
 
   // The offset in the text of LINE and COLUMN (both from 1; a column
-  // counts bytes of UTF-8, as the compiler counts them), kept within it.
+  // counts the line's UTF-16 units, as the compiler's worker gives it),
+  // kept within the text.
   function offset(line, column) {
     const { doc } = view.state;
     const at = doc.line(Math.min(Math.max(1, line), doc.lines));
-    const bytes = new TextEncoder().encode(at.text).subarray(0, Math.max(0, column - 1));
-    const chars = new TextDecoder().decode(bytes).length;
-    return at.from + Math.min(chars, at.length);
+    return at.from + Math.min(Math.max(0, column - 1), at.length);
   }
 
   return {

@@ -48,7 +48,8 @@ addWords({
     'own.fetching': 'Fetching the compiler: {loaded} of {total} MB (once; it is kept for use offline).',
     'own.compiling': 'Compiling…',
     'own.compiled': 'Compiled in {seconds} s.',
-    'own.errors': 'It does not compile: {count} error(s). They are marked in the editor and listed below.',
+    'own.errors': 'It does not compile: {count} errors. They are marked in the editor and listed below.',
+    'own.error': 'It does not compile. Its error is marked in the editor and listed below.',
     'own.stopped': 'Stopped.',
     'own.fetch-failed': 'The compiler could not be fetched: {error}. Press again to try again.',
     'own.offline': 'The compiler has not been fetched yet, and this browser is offline: connect once to fetch it (about 27 MB); it is kept for use offline from then on.',
@@ -95,6 +96,7 @@ addWords({
     'own.compiling': '正在编译…',
     'own.compiled': '编译用时 {seconds} 秒。',
     'own.errors': '无法编译：{count} 个错误。已在编辑器中标出，并列在下面。',
+    'own.error': '无法编译。错误已在编辑器中标出，并列在下面。',
     'own.stopped': '已中止。',
     'own.fetch-failed': '无法获取编译器：{error}。再按一次即可重试。',
     'own.offline': '编译器还没有获取过，而本浏览器现在离线：请联网一次以获取它（约 27 MB），之后即可离线使用。',
@@ -262,6 +264,8 @@ export function initSolution(page, { runs, loads }) {
   function changed(text) {
     state.source = text;
     compiled = null;
+    // A check's report is of the source it checked.
+    if (busy !== 'check') report.replaceChildren();
     keep();
     showDownload();
   }
@@ -428,7 +432,8 @@ export function initSolution(page, { runs, loads }) {
     editor.mark(result.diagnostics);
     messages.textContent = result.log.trim() === '' ? t('own.no-messages') : result.log;
     if (!result.ok) {
-      say('own.errors', { count: result.diagnostics.filter((d) => d.severity === 'error').length || 1 });
+      const count = result.diagnostics.filter((d) => d.severity === 'error').length;
+      say(count > 1 ? 'own.errors' : 'own.error', { count });
       return null;
     }
     say('own.compiled', { seconds: result.seconds.toFixed(2) });
