@@ -40,20 +40,26 @@ function loads(html) {
   };
 }
 
-// The files of the bundle: app.js's shared chunk and the step view's frames
-// have a hash in their names.
+// The files of the bundle: app.js's shared chunks (what it shares with the
+// step view's frames, with "Your solution", or with both), the step view's
+// frames, "Your solution" and the judge's client have a hash in their names.
 const bundled = result.status === 0 ? JSON.parse(read('.bundled')) : [];
-const chunk = bundled.find((name) => /^chunk-[A-Z0-9]+\.js$/.test(name));
-const framesView = bundled.find((name) => /^frames-view-[A-Z0-9]+\.js$/.test(name));
+const chunks = bundled.filter((name) => /^chunk-[A-Z0-9]+\.js$/.test(name));
+const hashed = (stem) => bundled.find((name) => new RegExp(`^${stem}-[A-Z0-9]+\\.js$`).test(name));
+const framesView = hashed('frames-view');
+const solution = hashed('solution');
+const judge = hashed('judge');
 
 test('each page loads one stylesheet and one module, bundled; index.html and embed.html start with their boot script', async () => {
   assert.equal(result.status, 0, result.stderr);
-  assert.deepEqual(bundled, ['app.js', chunk, 'compile-worker.js', 'embed.css', 'embed.html', 'examples-page.js', 'examples.css',
-                             'examples.html', framesView, 'frames.css', 'index.css', 'index.html', 'own-program-worker.js',
-                             'program-worker.js', 'step-frames.js', 'vendor/LICENSE-xterm.txt']);
+  assert.ok(chunks.length >= 1 && solution && judge && framesView, bundled.join(' '));
+  assert.deepEqual(bundled, ['app.js', ...chunks, 'compile-worker.js', 'embed.css', 'embed.html', 'examples-page.js', 'examples.css',
+                             'examples.html', framesView, 'frames.css', 'index.css', 'index.html', judge, 'own-program-worker.js',
+                             'program-worker.js', solution, 'solution.css', 'step-frames.js', 'vendor/LICENSE-codemirror.txt',
+                             'vendor/LICENSE-xterm.txt']);
   const index = loads(read('index.html'));
   assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length],
-                   [['index.css'], ['app.js', chunk], [], 1]);
+                   [['index.css'], ['app.js', ...chunks], [], 1]);
   // The boot script starts the address's program and loads the page's
   // module, bundled with what it imports.
   assert.match(index.inline[0], /new Worker\("program-worker\.js"\)/);
@@ -71,13 +77,14 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
   // and the step view's frames.
   const app = read('app.js');
   const staticImports = (text) => [...text.matchAll(/(?:^|[;}])import\s*[^"(]*?from\s*"([^"]+)"/g)].map((m) => m[1]);
-  assert.deepEqual(staticImports(app), [`./${chunk}`]);
+  assert.deepEqual(staticImports(app).sort(), chunks.map((c) => `./${c}`));
   assert.deepEqual([...app.matchAll(/import\("([^"]+)"\)/g)].map((m) => m[1]).sort(),
-                   [`./${framesView}`, './vendor/highlight/core.min.js', './vendor/highlight/cpp.min.js']);
+                   [`./${framesView}`, `./${solution}`, './vendor/highlight/core.min.js', './vendor/highlight/cpp.min.js']);
   assert.match(app, /xterm/, 'the terminal');
   assert.ok(app.length / app.split('\n').length > 2000, 'app.js is minified');
-  assert.deepEqual(staticImports(read(chunk)), []);
-  assert.deepEqual(staticImports(read(framesView)), [`./${chunk}`]);
+  for (const lazy of [...chunks, framesView, solution]) {
+    for (const name of staticImports(read(lazy))) assert.ok(chunks.includes(name.slice(2)), `${lazy} imports ${name}`);
+  }
   const worker = read('program-worker.js');
   assert.match(worker, /^\(\(\)=>\{/, 'the worker is one classic script');
   assert.doesNotMatch(worker, /importScripts\("chain/);
@@ -87,14 +94,21 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
   // worker's reading of frames and values (step-frames.js, values.js,
   // source-lines.js); those come in the files of their own loaded when
   // the steps are asked for. Step over and the view's heading stay.
-  const firstVisit = `${app}${read(chunk)}${worker}`;
+  const firstVisit = `${app}${chunks.map(read).join('')}${worker}`;
   const viewCode = ['frames-arrowhead', 'frames.toFreedBlock', 'frames.stringLength'];
   // (The call stack's frames read, a std::string's value read.)
   const workerCode = ['wasm-function[', 'std::string'];
   for (const text of [...viewCode, ...workerCode]) assert.ok(!firstVisit.includes(text), `a first visit loads ${text}`);
   for (const text of viewCode) assert.ok(read(framesView).includes(text), `${framesView} holds ${text}`);
   for (const text of workerCode) assert.ok(read('step-frames.js').includes(text), `step-frames.js holds ${text}`);
-  assert.match(app + read(chunk), /frames\.over/);
+  assert.match(app + chunks.map(read).join(''), /frames\.over/);
+  // Nor "Your solution": the editor, its words, the compiler's client and
+  // the judge's come when it is first opened, in files of their own.
+  for (const text of ['cm-editor', 'own.heading', 'loadJudge']) {
+    assert.ok(!firstVisit.includes(text), `a first visit loads ${text}`);
+  }
+  assert.ok(read(solution).includes('cm-editor'));
+  for (const sheet of ['index.css', 'embed.css']) assert.ok(!read(sheet).includes('.solution-editor'), `${sheet} lacks .solution-editor`);
   // Nor the frames' styles, a sheet of their own with their rules on paper.
   for (const sheet of ['index.css', 'embed.css']) assert.ok(!read(sheet).includes('.frames-cell'), `${sheet} lacks .frames-cell`);
   assert.match(read('frames.css'), /^\.frames-panel\{.*\.frames-cell[,{].*@media print\{.*\.frame-scroll\{overflow:visible\}/s);

@@ -77,7 +77,8 @@ const scripts = [
 ];
 
 // Licenses kept beside what the bundles hold of the npm packages.
-const notices = new Map([['vendor/LICENSE-xterm.txt', '@xterm/xterm/LICENSE']]);
+const notices = new Map([['vendor/LICENSE-xterm.txt', '@xterm/xterm/LICENSE'],
+                         ['vendor/LICENSE-codemirror.txt', '@codemirror/view/LICENSE']]);
 
 // What every bundle is built with. The browsers of the last few years;
 // text as UTF-8 (the site serves it so); the highlighter, which the source
