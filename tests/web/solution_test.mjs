@@ -115,7 +115,12 @@ test('a wrong divscan fails the cases it gets wrong, each with its difference; o
   await page.click('.solution-case-fail summary');
   const opened = await page.$eval('.solution-case-fail details[open]', (d) => d.innerText);
   assert.match(opened, /standard output differs at line 2/);
-  assert.match(opened, /Run this case in the terminal/);
+  // One click runs that case in the terminal: its input typed ahead.
+  await page.click('.solution-case-fail details[open] .solution-case-run');
+  await waitFor(page, 'the case run in the terminal', () =>
+    document.documentElement.dataset.state === 'ended' &&
+      document.querySelector('.xterm-rows').innerText.includes('[your divscan ended with exit status 0]'));
+  assert.match(await screenOf(page), /please input two numbers\n7 7这两个数的最小公倍数为49\n/);
 
   await write(page, learner('divscan_error.c'));
   await page.click('#solution-run');

@@ -218,7 +218,8 @@ export function runCheck(page, { program, wasm, loads, options, progress, runCas
       c.rule === 'exercise' ? '' : el('span', { className: 'solution-case-choice', textContent: ` (${page.t('own.choice')})` })));
     const input = decode(c.theirs.input, ownGbk);
     const again = el('button', { type: 'button', className: 'solution-case-run', textContent: page.t('own.run-case') });
-    again.addEventListener('click', () => runCase(inputLines(c.theirs.input)));
+    // (Its input, then its end, as the check gives them.)
+    again.addEventListener('click', () => runCase([...inputLines(c.theirs.input), new Uint8Array()]));
     details.append(
       el('h4', { textContent: page.t('own.case-input') }), el('pre', { className: 'console-text', textContent: input || '(none)' }),
       el('h4', { textContent: page.t('own.case-expected') }), el('pre', { className: 'console-text', textContent: decode(want.out, suiteGbk) }),

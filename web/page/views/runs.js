@@ -66,7 +66,15 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     setState('waiting');
     if (entered.length > 0) {
       setState('running');
-      mine.worker.postMessage({ type: toWorker.input, bytes: entered.shift() });
+      const bytes = entered.shift();
+      // A line typed ahead for a case is shown as it is taken, as if typed.
+      if (mine.echoAhead) {
+        const text = new TextDecoder(mine.decoder ? 'utf-8' : 'gbk').decode(bytes);
+        mine.typed.push(text);
+        mine.transcript.push(text);
+        terminal.write(text.replace(/\n/g, '\r\n'));
+      }
+      mine.worker.postMessage({ type: toWorker.input, bytes });
       return;
     }
     mine.reading = true;
@@ -176,7 +184,10 @@ export function makeRuns(page, { workers, files, terminal, say }) {
       program, name: own ? t('own.name', { name: program.name }) : program.name, steps, own: own !== null,
       worker: prepared.worker, output: [], typed: [], changes: [], transcript: [], reading: false, shown: false,
     };
-    if (own?.input) entered.push(...own.input);
+    if (own?.input?.length) {
+      entered.push(...own.input);
+      mine.echoAhead = true;
+    }
     if (own?.charset === 'utf8') mine.decoder = new TextDecoder('utf-8');
     run = mine;
     latest = mine;
