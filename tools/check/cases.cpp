@@ -377,8 +377,9 @@ std::vector<Example> read_examples(const std::string& readme, std::string& error
     }
     e.program = line.substr(8);
     std::string screen;
-    while (std::getline(in, line) && line.rfind("```", 0) != 0) {
-      ++number;
+    while (std::getline(in, line)) {
+      ++number;  // (the closing fence too)
+      if (line.rfind("```", 0) == 0) break;
       screen += line + "\n";
     }
     e.screen = screen;
