@@ -1,9 +1,9 @@
 // The table of a step-giving build's frames (web/build/frame-table.js): a
 // small program of our own (frame_table_fixture/) built as the step-giving
 // builds are, at -O0 with its debugging information, its table written,
-// and the table held to what llvm-dwarfdump says of the module and to the
-// stacks V8 gives as the module runs. Skipped (exit status 77) without
-// em++.
+// and the table held to what llvm-dwarfdump says of the module (where it
+// is installed) and to the stacks V8 gives as the module runs. Skipped
+// (exit status 77) without em++.
 //
 //   node frame_table_test.mjs WEB_DIR [EMXX [DWARFDUMP]]
 
@@ -29,12 +29,11 @@ const found = (program) => {
     return false;
   }
 };
-for (const program of [emxx, dwarfdump]) {
-  if (!found(program)) {
-    console.log(`skipped: ${program} was not found`);
-    process.exit(77);
-  }
+if (!found(emxx)) {
+  console.log(`skipped: ${emxx} was not found`);
+  process.exit(77);
 }
+const hasDwarfdump = found(dwarfdump);
 
 // The fixture built and its table written, once for every test.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'frame-table-'));
@@ -45,7 +44,7 @@ run(emxx, ['-std=c++20', '-O0', '-g', '-c', path.join(fixture, 'main.cpp'), '-o'
 run(emxx, ['-g', 'main.o', '-o', 'fixture.js', '-sENVIRONMENT=node', '-sWASM_ASYNC_COMPILATION=0',
            '--js-library', path.join(fixture, 'take_stack.js')]);
 const tableFile = path.join(work, 'fixture.frames.json');
-run(process.execPath, [path.join(web, 'build/frame-table.js'), tableFile, wasm, fixture, dwarfdump]);
+run(process.execPath, [path.join(web, 'build/frame-table.js'), tableFile, wasm, fixture]);
 const written = fs.readFileSync(tableFile, 'utf8');
 const table = JSON.parse(written);
 const fn = (name) => table.functions.find((each) => each.name === name);
@@ -127,7 +126,7 @@ test('each variable with its type, its line and whether it is a parameter, in th
   assert.equal(new Set(names).size, names.length);
 });
 
-test('each variable is where llvm-dwarfdump places it in its frame', () => {
+test('each variable is where llvm-dwarfdump places it in its frame', { skip: !hasDwarfdump && `${dwarfdump} was not found` }, () => {
   const dump = run(dwarfdump, ['--debug-info', wasm]);
   const places = new Map();
   const own = /DW_AT_location\s+\(DW_OP_fbreg \+?(-?\d+)\)\s+DW_AT_name\s+\("(\w+)"\)\s+DW_AT_decl_file\s+\("([^"]*)"\)/g;
@@ -175,25 +174,25 @@ test('the code of each function, and a block\'s variable\'s scope, where V8\'s s
 });
 
 test('a block of code in several ranges gives its variables those ranges as their scope', async () => {
-  const { readEntries } = await import(pathToFileURL(path.join(web, 'build/dwarf.js')).href);
-  const { frameTable } = await import(pathToFileURL(path.join(web, 'build/frame-table.js')).href);
+  const { frameTable } = await import(pathToFileURL(path.join(web, 'shared/frame-table.js')).href);
   const file = path.join(fixture, 'main.cpp');
-  const dump = [
-    'fixture.wasm:\tfile format WASM', '',
-    '0x0000000b: DW_TAG_compile_unit', '',
-    '0x00000010:   DW_TAG_base_type', '                DW_AT_name\t("int")',
-    '                DW_AT_encoding\t(DW_ATE_signed)', '                DW_AT_byte_size\t(0x04)', '',
-    '0x00000020:   DW_TAG_subprogram', '                DW_AT_low_pc\t(0x00000010)',
-    '                DW_AT_high_pc\t(0x00000100)', '                DW_AT_name\t("loop")',
-    `                DW_AT_decl_file\t("${file}")`, '                DW_AT_decl_line\t(4)', '',
-    '0x00000030:     DW_TAG_lexical_block', '                  DW_AT_ranges\t(0x00000000',
-    '                     [0x00000020, 0x00000030)', '                     [0x00000040, 0x00000050))', '',
-    '0x00000040:       DW_TAG_variable', '                    DW_AT_location\t(DW_OP_fbreg -4)',
-    '                    DW_AT_name\t("k")', '                    DW_AT_decl_line\t(5)',
-    '                    DW_AT_type\t(0x00000010 "int")', '',
-    '0x00000050:       NULL', '', '0x00000051:     NULL', '', '0x00000052:   NULL', ''].join('\n');
-  const [byOffset] = readEntries(dump);
-  assert.deepEqual(frameTable(byOffset, fixture, 1000), {
+  // Entries as web/shared/dwarf.js gives them.
+  const entry = (tag, attributes, children = []) => {
+    const made = { tag, attributes: new Map(Object.entries(attributes)), children, parent: null };
+    for (const child of children) child.parent = made;
+    return made;
+  };
+  const int = entry('DW_TAG_base_type', { DW_AT_name: 'int', DW_AT_encoding: 0x05, DW_AT_byte_size: 4 });
+  const k = entry('DW_TAG_variable', {
+    DW_AT_location: Uint8Array.of(0x91, 0x7c), DW_AT_name: 'k', DW_AT_decl_line: 5, DW_AT_type: int,
+  });
+  const block = entry('DW_TAG_lexical_block', { DW_AT_ranges: [[0x20, 0x30], [0x40, 0x50]] }, [k]);
+  const loop = entry('DW_TAG_subprogram', {
+    DW_AT_low_pc: 0x10, DW_AT_high_pc: 0x100, DW_AT_name: 'loop', DW_AT_decl_file: file, DW_AT_decl_line: 4,
+  }, [block]);
+  const unit = entry('DW_TAG_compile_unit', {}, [int, loop]);
+  const entries = [unit, int, loop, block, k];
+  assert.deepEqual(frameTable(entries, (each) => path.dirname(each) === fixture, 1000), {
     types: [{ kind: 'int', name: 'int', size: 4, signed: true }],
     functions: [{
       name: 'loop', file: 'main.cpp', line: 4, low: 1016, high: 1256,
