@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -99,7 +100,7 @@ bool have(const std::string& tool) {
 
 TEST(Table, ShowsEachSolutionsCountsAndFirstFailureInAlignedColumns) {
   const std::vector<std::string> lines = lines_of(check::table(klass(), info));
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(columns_of(lines[1]), (std::vector<std::string>{"alice.c", "3", "0", "1", "0", "0", "-"}));
   // The exercise's failure is named, though a choice failed before it.
   EXPECT_EQ(columns_of(lines[2]), (std::vector<std::string>{"bob.py", "1", "1", "0", "1", "1", "pair: 12 18"}));
@@ -109,6 +110,11 @@ TEST(Table, ShowsEachSolutionsCountsAndFirstFailureInAlignedColumns) {
   EXPECT_EQ(columns_of(lines[4]),
             (std::vector<std::string>{"dave.js", "1", "0", "0", "1", "0", "word: x (the suite's choice)"}));
   EXPECT_EQ(lines[5], "4 solutions: 2 meet the exercise, 2 do not (1 could not be checked)");
+  // Then the exercise's cases the most solutions failed (of those that ran),
+  // with a line of the difference: not the choice bob.py failed first.
+  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[7], "The exercise's cases the most solutions failed:");
+  EXPECT_EQ(lines[8], "  1 of 3  pair: 12 18: line 1, column 3: expected '6', found '7'");
 
   // The counts end where their headings end; the last column starts where
   // its heading does.
@@ -127,6 +133,35 @@ TEST(Table, ShowsEachSolutionsCountsAndFirstFailureInAlignedColumns) {
     EXPECT_EQ(lines[i][last - 1], ' ') << lines[i];
     EXPECT_NE(lines[i][last], ' ') << lines[i];
   }
+}
+
+TEST(Table, TheCasesMostFailedComeMostFirstAndOnlyWhenAnyFailed) {
+  const auto failing = [](const std::string& name, std::vector<std::string> labels) {
+    SolutionResult r{name, name, "", {}, {0, static_cast<int>(labels.size())}, {}, 0, false, ""};
+    for (const std::string& l : labels) r.cases.push_back(kase(l, Rule::exercise, Verdict::fail, {l + " differs"}));
+    return r;
+  };
+  const std::vector<check::MostFailed> found =
+      check::most_failed({failing("a", {"pair: 1 1", "pair: 2 2"}), failing("b", {"pair: 2 2", "pair: 3 3"}),
+                          failing("c", {"pair: 3 3"}), failing("d", {"pair: 2 2"})},
+                         2);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].label, "pair: 2 2");
+  EXPECT_EQ(found[0].failed, 3);
+  EXPECT_EQ(found[0].of, 4);
+  EXPECT_EQ(found[0].difference, "pair: 2 2 differs");
+  EXPECT_EQ(found[1].label, "pair: 3 3");  // two, before pair: 1 1's one
+  EXPECT_EQ(check::table({klass()[0]}, info).find("most solutions failed"), std::string::npos);
+  EXPECT_NE(check::json(klass(), info).find("\"most_failed\": [\n    {\"case\": \"pair: 12 18\", \"failed\": 1, \"of\": 3, "
+                                            "\"difference\": \"line 1, column 3: expected '6', found '7'\"}\n  ],"),
+            std::string::npos);
+  EXPECT_NE(check::html(klass(), info).find("<h2>The exercise's cases the most solutions failed</h2>"), std::string::npos);
+}
+
+TEST(FindSolutions, NamesComeInTheOrderAPersonReadsThem) {
+  std::vector<std::string> names{"s10.c", "s2.c", "s1.c", "a.py", "s02b.c", "s2a.c", "s01.c", "S3.c", "s9.c"};
+  std::sort(names.begin(), names.end(), check::natural_less);
+  EXPECT_EQ(names, (std::vector<std::string>{"S3.c", "a.py", "s01.c", "s1.c", "s2.c", "s2a.c", "s02b.c", "s9.c", "s10.c"}));
 }
 
 TEST(Table, SummaryAgreesInNumber) {

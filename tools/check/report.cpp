@@ -205,6 +205,43 @@ std::string summary(const std::vector<SolutionResult>& results, bool strict) {
   return line;
 }
 
+std::vector<MostFailed> most_failed(const std::vector<SolutionResult>& results, std::size_t most) {
+  std::vector<MostFailed> found;
+  int checked = 0;
+  for (const SolutionResult& r : results) {
+    if (!r.problem.empty()) continue;
+    ++checked;
+    for (const CaseResult& c : r.cases) {
+      if (c.rule != Rule::exercise || c.verdict != Verdict::fail) continue;
+      auto at = std::find_if(found.begin(), found.end(), [&](const MostFailed& m) { return m.label == c.label; });
+      if (at == found.end()) {
+        found.push_back({c.label, 0, 0, c.details.empty() ? "failed" : one_line(c.details.front())});
+        at = found.end() - 1;
+      }
+      ++at->failed;
+    }
+  }
+  for (MostFailed& m : found) m.of = checked;
+  std::stable_sort(found.begin(), found.end(), [](const MostFailed& a, const MostFailed& b) { return a.failed > b.failed; });
+  if (found.size() > most) found.resize(most);
+  return found;
+}
+
+namespace {
+
+// The text of the table's closing lines on the cases most failed.
+std::string most_failed_text(const std::vector<SolutionResult>& results) {
+  const std::vector<MostFailed> found = most_failed(results);
+  if (found.empty()) return "";
+  std::string out = "\nThe exercise's cases the most solutions failed:\n";
+  for (const MostFailed& m : found)
+    out += "  " + std::to_string(m.failed) + " of " + std::to_string(m.of) + "  " + one_line(m.label) + ": " +
+           m.difference + "\n";
+  return out;
+}
+
+}  // namespace
+
 std::string table(const std::vector<SolutionResult>& results, const CheckInfo& info) {
   constexpr std::size_t ncols = std::size(columns);
   std::vector<std::vector<std::string>> rows;
@@ -235,7 +272,7 @@ std::string table(const std::vector<SolutionResult>& results, const CheckInfo& i
     }
     out += line + "\n";
   }
-  return out + summary(results, info.strict) + "\n";
+  return out + summary(results, info.strict) + "\n" + most_failed_text(results);
 }
 
 std::string json(const std::vector<SolutionResult>& results, const CheckInfo& info) {
@@ -245,6 +282,14 @@ std::string json(const std::vector<SolutionResult>& results, const CheckInfo& in
   out += "  \"utf8\": " + std::string(json_bool(info.utf8)) + ",\n";
   out += "  \"strict\": " + std::string(json_bool(info.strict)) + ",\n";
   out += "  \"summary\": " + json_string(summary(results, info.strict)) + ",\n";
+  out += "  \"most_failed\": [";
+  const std::vector<MostFailed> hardest = most_failed(results);
+  for (std::size_t i = 0; i < hardest.size(); ++i) {
+    out += (i == 0 ? "\n    {" : ",\n    {") + std::string("\"case\": ") + json_string(hardest[i].label) +
+           ", \"failed\": " + std::to_string(hardest[i].failed) + ", \"of\": " + std::to_string(hardest[i].of) +
+           ", \"difference\": " + json_string(hardest[i].difference) + "}";
+  }
+  out += hardest.empty() ? "],\n" : "\n  ],\n";
   out += "  \"solutions\": [";
   for (std::size_t i = 0; i < results.size(); ++i) {
     const SolutionResult& r = results[i];
@@ -375,6 +420,15 @@ std::string html(const std::vector<SolutionResult>& results, const CheckInfo& in
     label[0] = static_cast<char>(label[0] - 'a' + 'A');
     head_row += "<th scope=\"col\">" + label + "</th>";
   }
+  std::string hardest;
+  for (const MostFailed& m : most_failed(results)) {
+    hardest += "<tr><th scope=\"row\">" + text(m.label) + "</th><td class=\"n\">" + std::to_string(m.failed) +
+               " of " + std::to_string(m.of) + "</td><td><code>" + text(m.difference) + "</code></td></tr>\n";
+  }
+  if (!hardest.empty())
+    hardest = "<h2>The exercise's cases the most solutions failed</h2>\n<table>\n<thead><tr><th scope=\"col\">Case</th>"
+              "<th scope=\"col\">Failed by</th><th scope=\"col\">Its difference, in the first that failed it</th></tr>"
+              "</thead>\n<tbody>\n" + hardest + "</tbody>\n</table>\n";
   const std::string title = text(info.name) + ": " + plural(static_cast<int>(results.size()), "solution", "solutions") + " checked";
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -383,7 +437,7 @@ std::string html(const std::vector<SolutionResult>& results, const CheckInfo& in
          "<p>Every solution ran on the same cases; these options replay them: <code>" +
          text(options_given(info)) + "</code></p>\n"
          "<table>\n<caption>" + text(summary(results, info.strict)) + "</caption>\n"
-         "<thead><tr>" + head_row + "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table>\n" +
+         "<thead><tr>" + head_row + "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table>\n" + hardest +
          sections + "</body>\n</html>\n";
 }
 

@@ -27,11 +27,23 @@ bool meets_exercise(const SolutionResult& r, bool strict = false);
 // the exercise and the suite's choices ...".
 std::string summary(const std::vector<SolutionResult>& results, bool strict = false);
 
+// The exercise's cases that the most solutions failed, the most first (at
+// most `most`; of equal counts, the first in the check's order): each with
+// how many failed it, of how many solutions were checked, and one line of
+// its difference (the first solution's that failed it).
+struct MostFailed {
+  std::string label;
+  int failed = 0, of = 0;
+  std::string difference;
+};
+std::vector<MostFailed> most_failed(const std::vector<SolutionResult>& results, std::size_t most = 5);
+
 // One row per solution, in aligned columns: the exercise's cases passed and
 // failed, the suite's choices passed and failed, the cases not checked, and
 // the first failing case (of the exercise; else the first failing choice;
 // else "-"), or why the solution could not be checked; then the summary
-// (strict as `info` says).
+// (strict as `info` says), and the exercise's cases the most solutions
+// failed, when any failed.
 std::string table(const std::vector<SolutionResult>& results, const CheckInfo& info);
 
 // Every result and every case (label, rule "exercise", "open" or "mends",

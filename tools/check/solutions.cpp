@@ -154,6 +154,34 @@ Solution solution(const fs::path& dir, const std::string& name, const fs::path& 
 
 }  // namespace
 
+bool natural_less(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      // Runs of digits by their value: their length without leading zeros,
+      // then their digits.
+      std::size_t ai = i, bj = j;
+      while (ai < a.size() && a[ai] == '0') ++ai;
+      while (bj < b.size() && b[bj] == '0') ++bj;
+      std::size_t ae = ai, be = bj;
+      while (ae < a.size() && digit(a[ae])) ++ae;
+      while (be < b.size() && digit(b[be])) ++be;
+      if (ae - ai != be - bj) return ae - ai < be - bj;
+      const int c = a.compare(ai, ae - ai, b, bj, be - bj);
+      if (c != 0) return c < 0;
+      i = ae;
+      j = be;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+  return a < b;  // (names that differ in leading zeros alone: in byte order)
+}
+
 std::vector<Solution> find_solutions(const fs::path& dir, const fs::path& build_dir, int build_limit_ms,
                                      int jobs) {
   const fs::path from = fs::absolute(dir).lexically_normal();
@@ -166,7 +194,7 @@ std::vector<Solution> find_solutions(const fs::path& dir, const fs::path& build_
     names.push_back(name);
   }
   if (ec) throw std::runtime_error("cannot read the directory " + dir.string() + ": " + ec.message());
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), natural_less);
 
   const fs::path to = fs::absolute(build_dir).lexically_normal();
   std::vector<Solution> found(names.size());

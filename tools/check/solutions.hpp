@@ -19,6 +19,10 @@ struct Solution {
 // The time a build of one source may take.
 inline constexpr int default_build_limit_ms = 120000;
 
+// Whether name A comes before B in the order a person reads them: runs of
+// digits by their value (s2 before s10), the rest byte by byte.
+bool natural_less(const std::string& a, const std::string& b);
+
 // Each entry of `dir`, sorted by name, that is a file; hidden entries (a
 // name starting with ".") and directories are passed over. A file runs:
 //   .c              built: cc -O2 -o OUT FILE -lm
