@@ -6,8 +6,9 @@
 //   const dwarf = readDwarf(bytes);       // a module's or an object's bytes
 //   for (const unit of dwarf.units) ...   // { version, addressSize, entry, name, compDir, files }
 //   dwarf.entries.get(offset)             // an entry by its offset in .debug_info
+//   unit.address(index)                   // an address of .debug_addr (DWARF 5's DW_FORM_addrx, DW_OP_addrx)
 //   lineRows(dwarf, unit)                 // [{ address, file, line, column, isStmt, endSequence }]
-//   codeRanges(entry), typeName(entry), resolveType(value), decodeExpression(bytes)
+//   codeRanges(entry), typeName(entry), resolveType(value), decodeExpression(bytes, entry.unit)
 //
 // An entry is { offset, tag, attributes, forms, children, parent, unit }:
 // tag a name ('DW_TAG_subprogram'), attributes a Map from a name
@@ -306,6 +307,7 @@ export function readDwarf(input) {
       addressSize = reader.u8();
     }
     const unit = { offset, version, unitType, addressSize, offsetSize, entry: null, files: [], end };
+    unit.address = (index) => addressAt(dwarf, unit, index);
     dwarf.units.push(unit);
     const table = abbreviations(abbrevSection, abbrevOffset);
     const stack = [];
@@ -636,11 +638,14 @@ const simpleOperations = {
   0xe0: 'GNU_push_tls_address',
 };
 
-// The operations of a DWARF expression: [{ op: 'DW_OP_fbreg', args: [-12] }, ...].
+// The operations of a DWARF expression of UNIT (an entry's unit; none:
+// 4-byte addresses): [{ op: 'DW_OP_fbreg', args: [-12] }, ...].
 // DW_OP_WASM_location's args: [kind (0 a local, 1 a global, 2 the operand
-// stack), index]. An operation this does not know ends the list with
-// { op: 'DW_OP_0x..', args: [] }.
-export function decodeExpression(bytes, addressSize = 4) {
+// stack), index]; DW_OP_addrx's [index, address] (the address from
+// .debug_addr, with UNIT). An operation this does not know ends the list
+// with { op: 'DW_OP_0x..', args: [] }.
+export function decodeExpression(bytes, unit) {
+  const addressSize = unit?.addressSize ?? 4;
   const reader = new Reader(bytes);
   const ops = [];
   while (reader.at < bytes.length) {
@@ -672,7 +677,7 @@ export function decodeExpression(bytes, addressSize = 4) {
         case 0x93: push('piece', reader.uleb()); break;
         case 0x94: push('deref_size', reader.u8()); break;
         case 0x9d: push('bit_piece', reader.uleb(), reader.uleb()); break;
-        case 0xa1: push('addrx', reader.uleb()); break;
+        case 0xa1: { const index = reader.uleb(); push('addrx', index, unit?.address?.(index)); break; }
         case 0xa2: push('constx', reader.uleb()); break;
         case 0xed: {
           const kind = reader.uleb();

@@ -266,9 +266,10 @@ export function frameTable(entries, own, code) {
         }
         const param = child.tag === 'DW_TAG_formal_parameter';
         if (!param && child.tag !== 'DW_TAG_variable') continue;
-        if (lambda && param && child.attributes.has('DW_AT_artificial')) continue;
+        // Nor is the compiler's own variable of a variable-length array's count.
+        if (child.attributes.has('DW_AT_artificial') && (lambda || !param)) continue;
         const location = child.attributes.get('DW_AT_location');
-        const ops = location instanceof Uint8Array ? decodeExpression(location, child.unit?.addressSize) : [];
+        const ops = location instanceof Uint8Array ? decodeExpression(location, child.unit) : [];
         if (ops.length !== 1 || ops[0].op !== 'DW_OP_fbreg') continue;
         const variableName = text(declarationOf(child, 'DW_AT_name')?.attributes.get('DW_AT_name')) ?? '?';
         // The compiler's own variables of a range-based for (__range1,
