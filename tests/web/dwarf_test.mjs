@@ -72,6 +72,7 @@ const columnOf = (text) => lines[lineOf(text) - 1].indexOf(text) + 1;
 
 // The program compiled with each version of DWARF, once for every test.
 const compiled = {};
+await runClang(null, {}, { fetchProgress: () => {} });  // the compiler's files, fetched without a word
 for (const version of [4, 5]) {
   const out = await runClang(['clang', '--target=wasm32-wasip1', '-O0', `-gdwarf-${version}`, 'prog.c', '-o', 'prog.wasm'],
     { 'prog.c': source }, { fetchProgress: () => {} });
