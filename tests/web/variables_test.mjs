@@ -146,6 +146,17 @@ test('binform 6: the recursive function\'s three frames hold its int parameter a
   }
 });
 
+test('binform -7: main\'s number and the recursive function\'s parameter hold -7, a negative int shown as such', async () => {
+  const recursive = definitions('binform', 'main.cpp').find(({ fn, body }) => body.includes(`${fn}(`))?.fn;
+  const param = parameters('binform', 'main.cpp', recursive).find((p) => p.type === 'int');
+  const [number] = find('binform', 'main.cpp', new RegExp(`= ${recursive}\\(\\w+, (\\w+)\\)`));
+  const { moments } = await runStepsOf(stepsLink('binform', ['-7']));
+  const inside = moments.find((m) => m.where[0]?.fn === recursive && m.moment !== 'call');
+  assert.ok(inside, `a step inside ${recursive}`);
+  assert.deepEqual(valueOf(inside.where[0], param.name), { text: '-7' });
+  assert.deepEqual(valueOf(inside.where.at(-1), number), { text: '-7' });
+});
+
 test('divscan 12 18: the candidate loop\'s counter rises by one at each turn; the step printing the result holds 36 and 6', async () => {
   // The loop that tries every candidate: "for (i = 1;; ++i)", to its
   // closing brace.
@@ -197,6 +208,10 @@ test('randsort 5: when the sorted line is printed, the array\'s pointer points i
   const printing = frameOf(step, 'print_numbers');
   assert.ok(printing, `print_numbers prints the line: ${step.where.map((f) => f.fn)}`);
   assert.deepEqual(valueOf(printing, param), held);
+  // Once it is freed, main's pointer is to that block, freed.
+  const after = moments.filter((m) => m.where?.length === 1 && m.where[0].fn === 'main').at(-1);
+  assert.deepEqual(valueOf(after.where[0], pointer), { pointer: 'freed', address: held.address, block: held.block },
+                   `main's ${pointer} at its last step`);
 });
 
 test('strcut ab中文cd, 3, 2: the word, k and n as typed, the Chinese shown as Chinese, and the word after the cut', async () => {
