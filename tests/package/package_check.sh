@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package and checks it as a user gets it, without
-# installing it into this machine: unpacked with dpkg-deb -x into a scratch
-# directory, its programs run from there.
+# installing it into this machine: unpacked with dpkg-deb -x, its programs
+# run from there.
+#   package_check.sh BUILD_DIR SOURCE_DIR make       makes the package into
+#                                                   BUILD_DIR/package-check,
+#                                                   unpacked there, for the
+#                                                   checks below
 #   package_check.sh BUILD_DIR SOURCE_DIR contents   what it holds, its programs
 #                                                   against the build tree's, a
 #                                                   manual page, lintian
@@ -31,12 +35,21 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; fail "cpack"; }
-deb=$(ls "$scratch"/out/console-suite_1.0.0_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "no console-suite_1.0.0_ARCH.deb was made"
-root=$scratch/root
-dpkg-deb -x "$deb" "$root"
+made=$build/package-check
+if [ "$mode" = make ]; then
+  rm -rf "$made"
+  mkdir -p "$made"
+  cpack --config "$build/CPackConfig.cmake" -B "$made/out" >"$made/cpack.log" 2>&1 ||
+    { cat "$made/cpack.log"; fail "cpack"; }
+  deb=$(ls "$made"/out/console-suite_1.0.0_*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "no console-suite_1.0.0_ARCH.deb was made"
+  dpkg-deb -x "$deb" "$made/root"
+  echo "made $deb"
+  exit 0
+fi
+deb=$(ls "$made"/out/console-suite_1.0.0_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] && [ -d "$made/root" ] || fail "no package in $made: deb_package_make makes it"
+root=$made/root
 bin=$root/usr/bin
 
 if [ "$mode" = terminal ]; then
@@ -121,6 +134,13 @@ for name in divscan herobook; do
     fail "console-suite --check $name of the packaged $name: $(tail -n 5 <<<"$out")"
   [[ "$(tail -n 1 <<<"$out")" =~ ^the\ exercise:\ [0-9]+\ passed,\ 0\ failed\;\ the\ suite\'s\ choices:\ [0-9]+\ passed,\ 0\ failed$ ]] ||
     fail "console-suite --check $name ended: $(tail -n 1 <<<"$out")"
+done
+# Every link of the installed README, and of the documents it links to,
+# leads to a file of the package.
+for doc in "$root/usr/share/console-suite/README.md" "$root"/usr/share/console-suite/docs/*.md; do
+  while IFS= read -r target; do
+    [ -f "$(dirname "$doc")/$target" ] || fail "${doc#"$root"} links to $target, which the package lacks"
+  done < <(grep -o '](\([^)#:]*\)[)#]' "$doc" | sed -e 's/^](//' -e 's/[)#]$//' | grep -v '^$' | sort -u)
 done
 man -l "$root/usr/share/man/man1/console-suite.1.gz" 2>/dev/null | grep -q -- '--check' ||
   fail "console-suite's page does not tell of --check"
