@@ -10,7 +10,6 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -86,6 +85,11 @@ function shown(index) {
   return type;
 }
 
+// A failure planted on asking (SUITE_PLANTED_FAILURE), before the test that
+// runs the fixture, so that the test named for it can hold that a failing
+// subtest fails the whole test, whatever the ones after it run.
+if (process.env.SUITE_PLANTED_FAILURE) test('a failure planted on asking', () => assert.fail('planted'));
+
 test('the table is one line of JSON with the program\'s own functions only, named as the source names them', () => {
   assert.equal(written.trimEnd().includes('\n'), false);
   assert.deepEqual(table.functions.map(({ name, file, line }) => [name, file, line]),
@@ -139,19 +143,20 @@ test('each variable is where llvm-dwarfdump places it in its frame', { skip: !ha
 });
 
 test('the code of each function, and a block\'s variable\'s scope, where V8\'s stacks place the code that runs', () => {
-  globalThis.takenStacks = [];
-  const output = [];
-  const write = process.stdout.write;
-  process.stdout.write = (chunk) => output.push(String(chunk));
-  try {
-    createRequire(import.meta.url)(path.join(work, 'fixture.js'));
-  } finally {
-    process.stdout.write = write;
-  }
+  // The fixture runs in a process of its own, whose end (the program's
+  // exit sets its exit code) cannot touch this test's status; it leaves
+  // the stacks it took in a file.
+  const stacksFile = path.join(work, 'stacks.json');
+  execFileSync(process.execPath, ['-e', [
+    'globalThis.takenStacks = [];',
+    `process.on('exit', () => require('fs').writeFileSync(${JSON.stringify(stacksFile)}, JSON.stringify(globalThis.takenStacks)));`,
+    `require(${JSON.stringify(path.join(work, 'fixture.js'))});`,
+  ].join('\n')], { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
+  const takenStacks = JSON.parse(fs.readFileSync(stacksFile, 'utf8'));
   // Each stack's frames in the module: [function, offset], innermost first.
-  const frames = globalThis.takenStacks.map((stack) => [...stack.matchAll(/at (.*) \(.*wasm-function\[\d+\]:0x([0-9a-f]+)\)/g)]
+  const frames = takenStacks.map((stack) => [...stack.matchAll(/at (.*) \(.*wasm-function\[\d+\]:0x([0-9a-f]+)\)/g)]
     .map(([, name, at]) => [name, parseInt(at, 16)]));
-  assert.equal(frames.length, 2, globalThis.takenStacks.join('\n'));
+  assert.equal(frames.length, 2, takenStacks.join('\n'));
   const inside = (at, [low, high]) => low <= at && at < high;
   const range = (name) => [fn(name).low, fn(name).high];
   // In depth(0), called from depth(1), ..., from main, in the block of inner.
