@@ -223,6 +223,51 @@ test('the frames of a run kept from its steps alone', () => {
   assert.equal(keeper.stack.length, 0);
 });
 
+// The page's worker for a person's program (worker/own-program-worker.js),
+// a fresh one for each run, given BYTES to load with steps and run: the
+// messages it posts, up to 'ended'.
+let workers = 0;
+async function workerRun(bytes) {
+  const messages = [];
+  let ended;
+  const over = new Promise((resolve) => {
+    ended = resolve;
+  });
+  globalThis.self = {
+    addEventListener() {},
+    postMessage(message) {
+      messages.push(message);
+      if (message.type === 'read') setTimeout(() => self.onmessage({ data: { type: 'input', bytes: null } }));
+      if (message.type === 'ended' || message.type === 'failed') ended();
+    },
+  };
+  await import(`${pathToFileURL(path.join(web, 'worker/own-program-worker.js')).href}?run=${++workers}`);
+  self.onmessage({ data: { type: 'load', name: 'prog', wasm: bytes.slice(), charset: 'utf8', steps: true } });
+  self.onmessage({ data: { type: 'run', files: [], memory: 0 } });
+  await over;
+  return messages;
+}
+
+test('the worker of a person\'s program tells its steps before what they print, as many as a run keeps', async () => {
+  const { chainLimits } = await load('shared/protocol.js');
+  const messages = await workerRun(compiled.c);
+  const types = messages.map((message) => message.type).filter((type, index, all) => type !== all[index - 1]);
+  assert.deepEqual(types.slice(-4), ['steps', 'output', 'steps', 'ended']);
+  assert.equal(messages.at(-1).status, 0);
+  const told = messages.filter((message) => message.type === 'steps').flatMap((message) => message.list);
+  assert.deepEqual(told.map(({ offset, kind, fn, sp, depth, base }) => ({ offset, kind, fn, sp, depth, base })),
+                   steps.map(({ offset, kind, fn, sp, depth, base }) => ({ offset, kind, fn, sp, depth, base })));
+  // 4,000,005 steps: as many kept as a run of the step-giving build keeps, all counted.
+  const many = await workerRun(await compile('count.c', countSource));
+  const lists = many.filter((message) => message.type === 'steps');
+  assert.equal(lists.reduce((sum, message) => sum + message.list.length, 0), chainLimits.steps);
+  assert.equal(lists.at(-1).count, 4000005);
+  // Without a line table, the load fails, said.
+  const plain = await workerRun(compiled.plain);
+  assert.equal(plain.at(-1).type, 'failed');
+  assert.match(plain.at(-1).error, /no line table/);
+});
+
 test('what cannot be instrumented is refused, and what its entry stands for is skipped, said', () => {
   // An offset inside an instruction: the line table is not this module's.
   const inside = plan.statements.find((offset) => !plan.statements.includes(offset + 1) && offset > lowPc('fact') + 8);

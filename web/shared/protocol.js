@@ -72,14 +72,30 @@ export const toPage = Object.freeze({
 // WebAssembly.Module, which runs without the memory cap) and CHARSET the
 // one it was compiled with ('gbk' by default), by which the program's file
 // names are read; its 'ended' ERROR says a crash in words ("the program
-// crashed: ..."), or output stopped at outputLimit. The compiler's files
-// and the cache that keeps them are in shared/compiler.js.
+// crashed: ..."), or output stopped at outputLimit. With STEPS in its
+// 'load' (bytes compiled with STEPS), its runs tell each step of the
+// program (worker/own-steps.js, shared/wasm-steps.js), sent with its
+// output and before 'read' and 'ended' as
+//   steps { list, count }  LIST the steps since the last, each { offset
+//          (of the original module's code, as its DWARF gives addresses),
+//          kind ('entry', after a function's prologue; 'statement', a row
+//          of its line table; 'return'), fn (the function's index in the
+//          original module), sp (__stack_pointer), depth (the frames, 1 for
+//          main's), base (the frame's base, as DW_AT_frame_base gives it,
+//          or null), locals ([[local, value]] of the wasm locals the DWARF
+//          names, or undefined) }; at most chainLimits.steps are kept, and
+//          COUNT counts them all
+// (a 'load' with STEPS whose program has no line table fails at 'load').
+// The compiler's files and the cache that keeps them are in
+// shared/compiler.js.
 //
 // Page to compiler (toCompiler):
-//   compile  { id, source, file, charset }  compile SOURCE (the text) as
-//            FILE ('NAME.c' is C17, 'NAME.cpp' C++17 without exceptions),
-//            its narrow string literals written as GBK (CHARSET 'gbk') or
-//            left as UTF-8 ('utf8'); ID is the page's, given back
+//   compile  { id, source, file, charset, steps }  compile SOURCE (the
+//            text) as FILE ('NAME.c' is C17, 'NAME.cpp' C++17 without
+//            exceptions), its narrow string literals written as GBK
+//            (CHARSET 'gbk') or left as UTF-8 ('utf8'); with STEPS, with
+//            its DWARF (-g) and __stack_pointer exported, for a run that
+//            tells its steps; ID is the page's, given back
 //
 // Compiler to page (fromCompiler):
 //   progress { loaded, total }  bytes of the compiler's first download
@@ -118,7 +134,8 @@ export const heapEvent = Object.freeze({ allocated: 0, released: 1 });
 // run with more is pictured as far as these go, with the count of what is
 // left out; the pictures of each wait for input and of the end are always
 // taken, so that the drawing still follows what the person types.
-// A run of the step-giving build keeps as many steps as STEPS, and at a
+// A run of the step-giving build keeps as many steps as STEPS (and so
+// does a person's own program's run with steps), and at a
 // step that only begins a basic block, the nodes of a chain longer than
 // NODES_READ are those of the step before, not read again.
 export const chainLimits = Object.freeze({

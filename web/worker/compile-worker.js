@@ -175,8 +175,10 @@ function loadCompiler() {
 }
 
 // One compile: SOURCE (a JS string) as FILE ('NAME.c' for C, 'NAME.cpp'
-// for C++), its narrow literals written in CHARSET ('gbk' or 'utf8').
-async function compile({ id, source, file, charset }) {
+// for C++), its narrow literals written in CHARSET ('gbk' or 'utf8'); with
+// STEPS, with its DWARF (-g) and its stack pointer exported, as its steps
+// need (worker/own-steps.js).
+async function compile({ id, source, file, charset, steps }) {
   const started = performance.now();
   try {
     await loadCompiler();
@@ -193,7 +195,9 @@ async function compile({ id, source, file, charset }) {
       if (bytes) log += decoder.decode(bytes, { stream: true });
     };
     try {
-      const out = await runClang(compilerArgs(file), fileTree(file, prepared.text, glue), { stdout: heard, stderr: heard });
+      const args = compilerArgs(file);
+      if (steps) args.splice(args.indexOf('-o'), 0, '-g', '-Wl,--export=__stack_pointer');
+      const out = await runClang(args, fileTree(file, prepared.text, glue), { stdout: heard, stderr: heard });
       const made = out[outputName];
       wasm = made.buffer.slice(made.byteOffset, made.byteOffset + made.byteLength);
     } catch (error) {

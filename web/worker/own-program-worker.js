@@ -17,8 +17,9 @@
 // at the end.
 
 import { File, Directory, Fd, PreopenDirectory, WASI, WASIProcExit, wasi } from '@bjorn3/browser_wasi_shim';
-import { outputLimit, toPage, toWorker } from '../shared/protocol.js';
+import { chainLimits, outputLimit, toPage, toWorker } from '../shared/protocol.js';
 import { cappedModule } from './glue/own/memory.js';
+import { stepModule, stepRecorder } from './own-steps.js';
 
 const home = '/work';
 
@@ -57,12 +58,15 @@ function makeRun() {
   });
   loaded.catch(() => {});  // told when the run is asked for
   let charset = 'gbk';
+  let stepping = false;
 
   // Program NAME: WASM its bytes (an ArrayBuffer or a typed array), or a
   // WebAssembly.Module (which runs without the memory cap: the cap is set
   // in the module's bytes). CHARSET ('gbk' or 'utf8') names its files.
-  function load(name, wasm, withCharset) {
+  // With STEPS (bytes only), its runs tell each step (own-steps.js).
+  function load(name, wasm, withCharset, steps) {
     charset = withCharset === 'utf8' ? 'utf8' : 'gbk';
+    stepping = Boolean(steps) && !(wasm instanceof WebAssembly.Module);
     if (wasm instanceof WebAssembly.Module || wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) {
       gotProgram.resolve(wasm);
     } else {
@@ -85,7 +89,22 @@ function makeRun() {
   let windowStart = -Infinity;
   let postsInWindow = 0;
 
+  // The steps kept and not yet sent, sent with the output: at most
+  // chainLimits.steps kept, the rest counted (COUNT, all of them).
+  let recorder = null;
+  let stepsSent = 0;
+  let countSent = 0;
+  function flushSteps() {
+    if (recorder && (stepsSent < recorder.list.length || recorder.count > countSent)) {
+      const list = recorder.list.slice(stepsSent);
+      stepsSent = recorder.list.length;
+      countSent = recorder.count;
+      post({ type: toPage.steps, list, count: recorder.count });
+    }
+  }
+
   function flushOutput() {
+    flushSteps();
     if (outLength > 0) {
       const bytes = out.slice(0, outLength);
       outLength = 0;
@@ -272,7 +291,13 @@ function makeRun() {
   async function run(files, memory) {
     let module;
     try {
-      const program = await loaded;
+      let program = await loaded;
+      if (stepping) {
+        const made = stepModule(new Uint8Array(program));
+        if (made instanceof Error) throw new Error(`no steps can be given: ${made.message}`);
+        recorder = stepRecorder(made, chainLimits.steps);
+        program = made.bytes;
+      }
       module = program instanceof WebAssembly.Module ? program
         : await WebAssembly.compile(cappedModule(program, memory ?? 0));
     } catch (error) {
@@ -301,7 +326,9 @@ function makeRun() {
     }
     let instance;
     try {
-      instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: imports });
+      instance = await WebAssembly.instantiate(module, {
+        wasi_snapshot_preview1: imports, ...(recorder ? { steps: recorder.imports } : {}),
+      });
     } catch (error) {
       post({ type: toPage.failed, stage: 'start', error: messageOf(error) });
       return;
@@ -347,7 +374,7 @@ self.addEventListener('unhandledrejection', (event) => {
 
 self.onmessage = ({ data: message }) => {
   if (message.type === toWorker.load) {
-    theRun.load(message.name, message.wasm, message.charset);
+    theRun.load(message.name, message.wasm, message.charset, message.steps);
   } else if (message.type === toWorker.run) {
     theRun.run(message.files, message.memory);
   } else if (message.type === toWorker.input) {
