@@ -81,6 +81,23 @@ test('divscan: the two numbers typed give both results in Chinese on the screen,
   await page.close();
 });
 
+test('a Chinese program\'s terminal draws a Chinese character as wide as its two cells, in a font whose letters are half its width', async () => {
+  const page = await newPage();
+  await run(page, 'divscan', { lines: ['12 18'] });
+  // The width of a cell, as the terminal measures it (its letters' width),
+  // and of a Chinese character, in the terminal's font as this browser
+  // resolves it.
+  const [cell, chinese, family] = await page.evaluate(() => {
+    const rows = document.querySelector('.xterm-rows');
+    const style = getComputedStyle(rows);
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `${style.fontSize} ${style.fontFamily}`;
+    return [context.measureText('W').width, context.measureText('这').width, style.fontFamily];
+  });
+  assert.ok(chinese >= 0.9 * 2 * cell, `a Chinese character ${chinese} px wide in two cells of ${cell} px (${family})`);
+  await page.close();
+});
+
 test('divscan: two lines pasted at once are read in turn, the second kept until it is asked for', async () => {
   const page = await newPage();
   await page.goto(`${address}#divscan`, { timeout: wait });

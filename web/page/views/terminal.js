@@ -21,6 +21,12 @@ export function takes(ch) {
   return ch >= ' ' && ch !== '\x7f' && gbkBytes(ch) !== null;
 }
 
+// The terminal's fonts: its letters monospace, and Chinese from "Console
+// CJK" (style.css), the Chinese fonts of the machine drawn at the size
+// that makes a character exactly two of these letters wide, as a Chinese
+// console draws it.
+const fontFamily = '"DejaVu Sans Mono", "Console CJK", "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", monospace';
+
 // The terminal of PAGE: it asks the page whether a program runs, and says
 // what is typed by the page's events.
 export function makeTerminal(page) {
@@ -29,7 +35,7 @@ export function makeTerminal(page) {
     convertEol: true,
     cursorBlink: true,
     fontSize: narrow.matches ? 13 : 15,
-    fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei", "Microsoft YaHei", "PingFang SC", monospace',
+    fontFamily,
     scrollback: 5000,
     screenReaderMode: false,
     theme: { background: '#16181d', foreground: '#e8e6e1', cursor: '#e8e6e1' },
