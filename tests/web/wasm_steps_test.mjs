@@ -40,6 +40,24 @@ int cmp(const void *a, const void *b) {
     return *(const int *)a - *(const int *)b;
 }
 
+int total_of(const int *cells, int n) {
+    int t = 0;
+    for (int i = 0; i < n; i++) t += cells[i];
+    return t;
+}
+
+int squares(int n) {
+    int cells[n];
+    for (int i = 0; i < n; i++) cells[i] = i * i;
+    return cells[n - 1];
+}
+
+int counted(int n) {
+    int cells[n];
+    for (int i = 0; i < n; i++) cells[i] = i;
+    return total_of(cells, n);
+}
+
 int main(void) {
     int a[4] = {3, 1, 4, 2};
     int total = 0;
@@ -49,7 +67,8 @@ int main(void) {
     qsort(a, 4, sizeof a[0], cmp);
     struct pt p = {2, 3};
     int f = fact(5);
-    printf("%d %d %d %d %d\\n", f, total, sum(p), a[0], a[3]);
+    int v = squares(4) + counted(4);
+    printf("%d %d %d %d %d %d\\n", f, total, sum(p), a[0], a[3], v);
     return 0;
 }
 `;
@@ -77,12 +96,23 @@ const countSource = `int main(void) {
 }
 `;
 
+// SOURCE compiled as FILE as the page compiles it (glue/own/compile-source.js,
+// the page's own files linked in), with STEPS as a compile with steps is.
+const { compilerArgs, fileTree, outputName } = await load('worker/glue/own/compile-source.js');
+const glueFile = (name) => fs.readFileSync(path.join(web, 'worker/glue/own', name), 'utf8');
+const glue = { start: glueFile('start.c'), textbook: glueFile('textbook.c'), conio: glueFile('include/conio.h') };
 async function compile(file, source, { steps = true } = {}) {
-  const cpp = file.endsWith('.cpp');
-  const out = await runClang([cpp ? 'clang++' : 'clang', '--target=wasm32-wasip1', '-O0',
-                              ...(cpp ? ['-fno-exceptions'] : []), ...(steps ? ['-g', '-Wl,--export=__stack_pointer'] : []),
-                              file, '-o', 'prog.wasm'], { [file]: source }, { fetchProgress: () => {} });
-  return out['prog.wasm'];
+  const args = compilerArgs(file);
+  if (steps) args.splice(args.indexOf('-o'), 0, '-g', '-Wl,--export=__stack_pointer');
+  let log = '';
+  try {
+    const out = await runClang(args, fileTree(file, source, glue), {
+      fetchProgress: () => {}, stderr: (bytes) => { if (bytes) log += new TextDecoder().decode(bytes); },
+    });
+    return out[outputName];
+  } catch (error) {
+    throw new Error(`${file} did not compile: ${log || error}`);
+  }
 }
 
 const compiled = {
@@ -132,11 +162,16 @@ const frameLocals = first.functions.filter((fn) => fn.frameLocal !== null).map((
 const made = instrument(compiled.c, plan.statements, { locals: [...plan.locals, ...frameLocals] });
 const fnOf = (name) => made.functions.find((fn) => fn.offset === lowPc(name));
 let memory;
+// The wasm local that the DWARF names as the place of a variable of NAME.
+const placeIn = (name) => plan.locals.find((each) => each.offset === lowPc(name)).local;
 const recorder = stepRecorder(made, Infinity, (step) => {
-  // A struct passed by value: its fields read from where the local points, while it runs.
+  // A struct passed by value, a VLA: read from where their locals point, while they run.
+  const at = (local) => step.locals.find(([each]) => each === local)[1];
   if (step.fn === fnOf('sum').fn && step.kind === 'statement') {
-    const [, address] = step.locals.find(([local]) => local === plan.locals[0].local);
-    step.struct = [...new Int32Array(memory.buffer, address, 2)];
+    step.read = [...new Int32Array(memory.buffer, at(placeIn('sum')), 2)];
+  }
+  if ((step.fn === fnOf('squares').fn || step.fn === fnOf('counted').fn) && step.kind === 'return') {
+    step.read = [...new Int32Array(memory.buffer, at(placeIn(step.fn === fnOf('squares').fn ? 'squares' : 'counted')), 4)];
   }
 });
 const steps = recorder.list;
@@ -145,7 +180,7 @@ const instrumentedRun = await run(made.bytes, recorder.imports, (got) => {
 });
 
 test('a program gives the same output and status with its hooks as without', async () => {
-  const expected = '120 10 5 1 4\n';
+  const expected = '120 10 5 1 4 15\n';
   assert.deepEqual(await run(compiled.plain), { status: 0, output: expected });
   assert.deepEqual(instrumentedRun, { status: 0, output: expected });
   // C++ with its library (the decoder reads every function, libc++'s too), its hooks doing nothing.
@@ -163,11 +198,11 @@ test('the steps follow the lines as they run: the loop\'s body four times, then 
   const mainLines = steps.filter((step) => step.fn === main && step.kind === 'statement')
     .map((step) => statementLines.get(step.offset))
     .filter((line, index, all) => index === 0 || all[index - 1] !== line);
-  const loop = lineOf('for (int i');
+  const loop = lineOf('for (int i = 0; i < 4');
   const body = lineOf('total += a[i]');
   assert.deepEqual(mainLines, [lineOf('int a[4]'), lineOf('int total = 0'), loop, body, loop, body, loop, body,
                                loop, body, loop, lineOf('qsort('), lineOf('struct pt p ='), lineOf('int f = fact'),
-                               lineOf('printf('), lineOf('return 0')]);
+                               lineOf('int v = squares'), lineOf('printf('), lineOf('return 0')]);
   // Every step at depth 1 is main's; the callback's at depth 2, between qsort and the struct.
   const cmp = fnOf('cmp').fn;
   const at = (line) => steps.findIndex((step) => step.fn === main && statementLines.get(step.offset) === line);
@@ -183,6 +218,8 @@ test('the steps follow the lines as they run: the loop\'s body four times, then 
   assert.deepEqual(facts.filter((step) => step.kind === 'return').map((step) => step.depth), [6, 5, 4, 3, 2]);
   assert.deepEqual(facts.filter((step) => step.kind === 'statement' && step.depth === 6).map((step) => statementLines.get(step.offset)),
                    [lineOf('if (n <= 1)'), lineOf('return n * fact') + 1]);  // the test, then the closing brace
+  // Only the program's own functions step, not the page's files linked in.
+  assert.deepEqual(new Set(steps.map((step) => step.fn)), new Set(['fact', 'sum', 'cmp', 'total_of', 'squares', 'counted', 'main'].map((name) => fnOf(name).fn)));
   assert.equal(steps.at(-1).kind, 'return');
   assert.equal(steps.at(-1).fn, main);
   assert.equal(steps.at(-1).depth, 1);
@@ -195,6 +232,8 @@ test('each frame\'s base is the one its code keeps: the stack pointer after a pr
   assert.deepEqual([fact.frameSize, fact.writesBack], [16, true]);
   assert.deepEqual([cmp.frameSize, cmp.writesBack], [16, false]);  // it calls nothing
   assert.equal(sum.frameSize, null);  // no frame of its own
+  // With a VLA: a frame pointer's local beside the stack pointer's, which moves.
+  assert.deepEqual([fnOf('squares').writesBack, fnOf('counted').writesBack], [false, true]);
   // The stack pointer at each nested entry of fact lower by its frame's size.
   const entries = steps.filter((step) => step.fn === fact.fn && step.kind === 'entry').map((step) => step.sp);
   assert.deepEqual(entries.slice(1).map((sp, index) => entries[index] - sp), [16, 16, 16, 16]);
@@ -207,9 +246,9 @@ test('each frame\'s base is the one its code keeps: the stack pointer after a pr
     ++checked;
   }
   assert.ok(checked > 40);
-  // A struct passed by value: its address is in the wasm local the DWARF names, while it runs.
-  assert.deepEqual(plan.locals.map(({ offset }) => offset), [lowPc('sum')]);
-  assert.deepEqual(steps.filter((step) => step.struct).map((step) => step.struct), [[2, 3]]);
+  // A struct passed by value and a VLA: their addresses are in wasm locals the DWARF names.
+  assert.deepEqual(plan.locals.map(({ offset }) => offset), ['sum', 'squares', 'counted'].map(lowPc));
+  assert.deepEqual(steps.filter((step) => step.read).map((step) => step.read), [[0, 1, 4, 9], [0, 1, 2, 3], [2, 3]]);
 });
 
 test('the frames of a run kept from its steps alone', () => {

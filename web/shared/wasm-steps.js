@@ -41,10 +41,14 @@
 // its returns (a `return`, a tail call, the body's last `end`), so that the
 // frames are known exactly (frameKeeper, below). At -O0 clang's prologue is
 // `global.get SP; i32.const N; i32.sub; local.set L` with `local.get L;
-// global.set SP` after it, except in a function that calls nothing: the
+// global.set SP` after it, except in a function that calls nothing (one
+// with a VLA copies L to a frame pointer's local F first: `local.get L;
+// local.set F`, F the frame's base, L the moving stack pointer): the
 // entry hook stands after it, FRAMESIZE is N (null: no prologue),
 // WRITESBACK whether it sets the stack pointer (when not, its frame base is
-// the stack pointer less N), FRAMELOCAL L (the DWARF's frame base).
+// the stack pointer less N), FRAMELOCAL L or F (the DWARF's frame base).
+// The entry hook runs before the prologue stores the parameters into the
+// frame: their values there are read from the first statement on.
 //
 // Refused (an InstrumentError): a module that is not one, or holds code
 // this decoder does not know (SIMD, GC), or a relocatable object; a wanted
@@ -284,18 +288,31 @@ function prologueOf(bytes, instructions, sp) {
     const r = new Reader(bytes, ins.at + 1);
     return signed ? r.sleb() : r.uleb();
   };
-  const [get, size, sub, set, reget, write] = instructions;
+  const [get, size, sub, set] = instructions;
   if (!get || get.op !== 0x23 || imm(get) !== sp) return null;
   if (!size || size.op !== 0x41 || !sub || sub.op !== 0x6b || !set || (set.op !== 0x21 && set.op !== 0x22)) return null;
-  const frameLocal = imm(set);
   const frameSize = imm(size, true);
-  if (set.op === 0x22 && reget?.op === 0x24 && imm(reget) === sp) {
+  const stackLocal = imm(set);
+  let frameLocal = stackLocal;
+  let writesBack = false;
+  let end = 4;
+  if (set.op === 0x22) {
+    // local.tee: the value is still on the stack for a global.set
+    if (instructions[4]?.op !== 0x24 || imm(instructions[4]) !== sp) return { end: 4, frameSize, writesBack, frameLocal };
     return { end: 5, frameSize, writesBack: true, frameLocal };
   }
-  if (set.op === 0x21 && reget?.op === 0x20 && imm(reget) === frameLocal && write?.op === 0x24 && imm(write) === sp) {
-    return { end: 6, frameSize, writesBack: true, frameLocal };
+  // A frame pointer's copy (a function with a VLA: the stack pointer's
+  // local moves with it), and the stack pointer written back, in either
+  // order.
+  for (let turn = 0; turn < 2; turn++) {
+    const [from, to] = [instructions[end], instructions[end + 1]];
+    if (from?.op !== 0x20 || (imm(from) !== stackLocal && imm(from) !== frameLocal)) break;
+    if (to?.op === 0x21 && frameLocal === stackLocal && imm(to) !== stackLocal) frameLocal = imm(to);
+    else if (to?.op === 0x24 && imm(to) === sp && !writesBack) writesBack = true;
+    else break;
+    end += 2;
   }
-  return { end: 4, frameSize, writesBack: false, frameLocal };
+  return { end, frameSize, writesBack, frameLocal };
 }
 
 // The instructions of a constant expression at R (a global's initial

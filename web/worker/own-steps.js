@@ -23,16 +23,20 @@ export function stepPlan(bytes, own = (name) => !/^\/?own\//.test(name ?? '')) {
   for (const entry of dwarf.entries.values()) {
     if (!own(entry.unit?.name) || (entry.tag !== 'DW_TAG_variable' && entry.tag !== 'DW_TAG_formal_parameter')) continue;
     const location = entry.attributes.get('DW_AT_location');
-    if (!(location instanceof Uint8Array)) continue;
-    const [first] = decodeExpression(location, entry.unit);
-    if (first?.op !== 'DW_OP_WASM_location' || first.args[0] !== 0) continue;
+    // An expression, or a location list (a VLA's: its place from where it is made).
+    const expressions = location instanceof Uint8Array ? [location]
+      : Array.isArray(location) ? location.map((each) => each.expression) : [];
     let fn = entry.parent;
     while (fn && fn.tag !== 'DW_TAG_subprogram') fn = fn.parent;
     const offset = fn?.attributes.get('DW_AT_low_pc');
     if (typeof offset !== 'number') continue;
-    const key = `${offset}:${first.args[1]}`;
-    if (!seen.has(key)) locals.push({ offset, local: first.args[1] });
-    seen.add(key);
+    for (const expression of expressions) {
+      const [first] = decodeExpression(expression, entry.unit);
+      if (first?.op !== 'DW_OP_WASM_location' || first.args[0] !== 0) continue;
+      const key = `${offset}:${first.args[1]}`;
+      if (!seen.has(key)) locals.push({ offset, local: first.args[1] });
+      seen.add(key);
+    }
   }
   return { statements, locals };
 }
