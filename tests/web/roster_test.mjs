@@ -307,6 +307,12 @@ test('axe finds nothing serious with the tables shown, and the phone does not sc
     const faults = serious(await axeViolations(page));
     if (faults.length > 0) found.push(`at the ${size} size:\n${describe(faults)}`);
     await assertNoSideways(page, `at the ${size} size`);
+    // The table itself fits, its Remove buttons whole, in either language.
+    for (const lang of ['zh', 'en']) {
+      await page.click(`.languages [data-language="${lang}"]`);
+      const [scroll, box] = await page.$eval('.roster-scroll', (s) => [s.scrollWidth, s.clientWidth]);
+      assert.ok(scroll <= box, `the roster's table is ${scroll} px wide in its ${box} px at the ${size} size (${lang})`);
+    }
     await page.$eval('#roster', (section) => section.scrollIntoView());
     await page.screenshot({ path: path.join(shotDir, `roster-${size}.png`) });
     await page.close();
