@@ -58,6 +58,15 @@ int counted(int n) {
     return total_of(cells, n);
 }
 
+int digits(int n) {
+    int count = 0;
+    do {
+        count++;
+        n /= 10;
+    } while (n > 0);
+    return count;
+}
+
 int main(void) {
     int a[4] = {3, 1, 4, 2};
     int total = 0;
@@ -68,7 +77,7 @@ int main(void) {
     struct pt p = {2, 3};
     int f = fact(5);
     int v = squares(4) + counted(4);
-    printf("%d %d %d %d %d %d\\n", f, total, sum(p), a[0], a[3], v);
+    printf("%d %d %d %d %d %d %d\\n", f, total, sum(p), a[0], a[3], v, digits(f));
     return 0;
 }
 `;
@@ -180,7 +189,7 @@ const instrumentedRun = await run(made.bytes, recorder.imports, (got) => {
 });
 
 test('a program gives the same output and status with its hooks as without', async () => {
-  const expected = '120 10 5 1 4 15\n';
+  const expected = '120 10 5 1 4 15 3\n';
   assert.deepEqual(await run(compiled.plain), { status: 0, output: expected });
   assert.deepEqual(instrumentedRun, { status: 0, output: expected });
   // C++ with its library (the decoder reads every function, libc++'s too), its hooks doing nothing.
@@ -203,6 +212,11 @@ test('the steps follow the lines as they run: the loop\'s body four times, then 
   assert.deepEqual(mainLines, [lineOf('int a[4]'), lineOf('int total = 0'), loop, body, loop, body, loop, body,
                                loop, body, loop, lineOf('qsort('), lineOf('struct pt p ='), lineOf('int f = fact'),
                                lineOf('int v = squares'), lineOf('printf('), lineOf('return 0')]);
+  // A do-while's body, each turn.
+  const turns = steps.filter((step) => step.fn === fnOf('digits').fn && step.kind === 'statement')
+    .map((step) => statementLines.get(step.offset));
+  assert.equal(turns.filter((line) => line === lineOf('count++')).length, 3);
+  assert.equal(turns.filter((line) => line === lineOf('} while (n > 0)')).length, 3);
   // Every step at depth 1 is main's; the callback's at depth 2, between qsort and the struct.
   const cmp = fnOf('cmp').fn;
   const at = (line) => steps.findIndex((step) => step.fn === main && statementLines.get(step.offset) === line);
@@ -219,7 +233,7 @@ test('the steps follow the lines as they run: the loop\'s body four times, then 
   assert.deepEqual(facts.filter((step) => step.kind === 'statement' && step.depth === 6).map((step) => statementLines.get(step.offset)),
                    [lineOf('if (n <= 1)'), lineOf('return n * fact') + 1]);  // the test, then the closing brace
   // Only the program's own functions step, not the page's files linked in.
-  assert.deepEqual(new Set(steps.map((step) => step.fn)), new Set(['fact', 'sum', 'cmp', 'total_of', 'squares', 'counted', 'main'].map((name) => fnOf(name).fn)));
+  assert.deepEqual(new Set(steps.map((step) => step.fn)), new Set(['fact', 'sum', 'cmp', 'total_of', 'squares', 'counted', 'digits', 'main'].map((name) => fnOf(name).fn)));
   assert.equal(steps.at(-1).kind, 'return');
   assert.equal(steps.at(-1).fn, main);
   assert.equal(steps.at(-1).depth, 1);

@@ -39,7 +39,8 @@
 // fn, local }], skipped: [{ offset, reason }] }. A function gets an entry
 // hook when a statement is wanted in it, and a return hook before each of
 // its returns (a `return`, a tail call, the body's last `end`), so that the
-// frames are known exactly (frameKeeper, below). At -O0 clang's prologue is
+// frames are known exactly (frameKeeper, below). A statement at a `loop`
+// has its hook just inside it, where each turn of the loop begins. At -O0 clang's prologue is
 // `global.get SP; i32.const N; i32.sub; local.set L` with `local.get L;
 // global.set SP` after it, except in a function that calls nothing (one
 // with a VLA copies L to a frame pointer's local F first: `local.get L;
@@ -521,7 +522,9 @@ export function instrument(input, statements, { locals: wantedLocals = [] } = {}
       if (!starts.has(place) && place !== body.end) {
         refuse(`offset 0x${(place - base).toString(16)} is not at an instruction's start`);
       }
-      at(starts.get(place) ?? body.instructions.length).push(newHook('statement', body, place));
+      // At a loop, inside it: each turn branches back there.
+      const index = starts.get(place) ?? body.instructions.length;
+      at(body.instructions[index]?.op === 0x03 ? index + 1 : index).push(newHook('statement', body, place));
     }
     // Each way out: a return (or a tail call), and the body's last end.
     const last = body.instructions.length - 1;
