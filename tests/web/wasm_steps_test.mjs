@@ -314,6 +314,7 @@ test('the worker of a person\'s program tells its steps before what they print, 
   const many = await workerRun(await compile('count.c', countSource));
   const lists = many.filter((message) => message.type === 'steps');
   assert.equal(lists.reduce((sum, message) => sum + message.list.length, 0), chainLimits.steps);
+  assert.ok(lists.length > 10 && lists.every((message) => message.list.length <= 8192), 'sent in batches as it runs');
   assert.equal(lists.at(-1).count, 4000005);
   // Without a line table, the load fails, said.
   const plain = await workerRun(compiled.plain);
@@ -341,20 +342,24 @@ test('the cost of a step whose hook does nothing (printed, not held to a time)',
   const time = async (module, imports) => {
     let best = Infinity;
     for (let round = 0; round < 3; round++) {
+      const fresh = typeof imports === 'function' ? imports() : imports;
       const started = performance.now();
-      const { status } = await run(module, imports);
+      const { status } = await run(module, fresh);
       best = Math.min(best, performance.now() - started);
       assert.equal(status, 0);
     }
     return best;
   };
+  const { chainLimits } = await load('shared/protocol.js');
   let count = 0;
   const plain = await time(bytes);
   const hooked = await time(counted.bytes, { at: () => {}, local: () => {} });
   await run(counted.bytes, { at: () => ++count, local: () => {} });
   assert.ok(count > 4000000);
-  const line = `${count} steps: ${plain.toFixed(1)} ms without hooks, ${hooked.toFixed(1)} ms with hooks that do nothing, ` +
-    `${(((hooked - plain) * 1e6) / count).toFixed(1)} ns a step`;
+  // The worker's own: its frames kept, the first chainLimits.steps kept.
+  const kept = await time(counted.bytes, () => stepRecorder(counted, chainLimits.steps).imports);
+  const each = (ms) => `${(((ms - plain) * 1e6) / count).toFixed(1)} ns a step`;
+  const line = `${count} steps: ${plain.toFixed(1)} ms without hooks; with hooks that do nothing ${hooked.toFixed(1)} ms, ` +
+    `${each(hooked)}; with the worker's, ${chainLimits.steps} of them kept, ${kept.toFixed(1)} ms, ${each(kept)}`;
   t.diagnostic(line);
-  console.log(`# ${line}`);
 });

@@ -75,7 +75,7 @@ export const toPage = Object.freeze({
 // crashed: ..."), or output stopped at outputLimit. With STEPS in its
 // 'load' (bytes compiled with STEPS), its runs tell each step of the
 // program (worker/own-steps.js, shared/wasm-steps.js), sent with its
-// output and before 'read' and 'ended' as
+// output, before 'read' and 'ended', and every 8,192 steps as
 //   steps { list, count }  LIST the steps since the last, each { offset
 //          (of the original module's code, as its DWARF gives addresses),
 //          kind ('entry', after a function's prologue; 'statement', a row

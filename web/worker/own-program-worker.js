@@ -89,8 +89,10 @@ function makeRun() {
   let windowStart = -Infinity;
   let postsInWindow = 0;
 
-  // The steps kept and not yet sent, sent with the output: at most
-  // chainLimits.steps kept, the rest counted (COUNT, all of them).
+  // The steps kept and not yet sent, sent with the output and every
+  // stepBatch steps: at most chainLimits.steps kept, the rest counted
+  // (COUNT, all of them).
+  const stepBatch = 8192;
   let recorder = null;
   let stepsSent = 0;
   let countSent = 0;
@@ -293,9 +295,12 @@ function makeRun() {
     try {
       let program = await loaded;
       if (stepping) {
-        const made = stepModule(new Uint8Array(program));
+        const made = stepModule(program);
         if (made instanceof Error) throw new Error(`no steps can be given: ${made.message}`);
-        recorder = stepRecorder(made, chainLimits.steps);
+        // (sent in batches of at most stepBatch while the program computes)
+        recorder = stepRecorder(made, chainLimits.steps, () => {
+          if (recorder.list.length - stepsSent >= stepBatch) flushSteps();
+        });
         program = made.bytes;
       }
       module = program instanceof WebAssembly.Module ? program
