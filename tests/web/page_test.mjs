@@ -15,7 +15,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
   address, assertEnded, assertSameBytes, axeViolations, bytesOf, describe, desktop, filesToUpload, gbk,
-  newPage, pageErrors, phone, programs, run, runNative, scratchDir, shotDir, siteDir, siteFiles, wait, waitFor,
+  newPage, openProgram, pageErrors, phone, programs, run, runNative, scratchDir, shotDir, siteDir, siteFiles, wait, waitFor,
   waitForState, webDir,
 } from './harness.mjs';
 
@@ -95,6 +95,17 @@ test('a Chinese program\'s terminal draws a Chinese character as wide as its two
     return [context.measureText('W').width, context.measureText('这').width, style.fontFamily];
   });
   assert.ok(chinese >= 0.9 * 2 * cell, `a Chinese character ${chinese} px wide in two cells of ${cell} px (${family})`);
+  await page.close();
+});
+
+test('on a phone, a program chosen from the list at the bottom brings its terminal into view', async () => {
+  const page = await newPage(phone);
+  await run(page, 'divscan', { lines: ['12 18'] });
+  await page.$eval('#programs a[data-name="chartab"]', (a) => a.scrollIntoView());
+  await openProgram(page, 'chartab');
+  await new Promise((resolve) => setTimeout(resolve, 500));  // (the source view loads meanwhile)
+  const [top, bottom, height] = await page.$eval('#terminal', (t) => [t.getBoundingClientRect().top, t.getBoundingClientRect().bottom, innerHeight]);
+  assert.ok(top >= 0 && top < height / 2 && bottom > 0, `the terminal at ${top} to ${bottom} in a screen of ${height}`);
   await page.close();
 });
 

@@ -15,6 +15,19 @@ export function makeList(page) {
   });
   page.on('language', () => programWords(page.current()));
 
+  // A program chosen from the list where the list comes after the terminal
+  // (a phone): the chosen program's heading and terminal come into view,
+  // where the page would otherwise jump as the run area changes size.
+  let clicked = false;
+  $('programs').addEventListener('click', (event) => {
+    clicked = event.target.closest('a') !== null;
+  });
+  page.on('chosen', () => {
+    const below = $('programs-nav').getBoundingClientRect().top > $('terminal').getBoundingClientRect().top;
+    if (clicked && below) $('program-name').scrollIntoView({ block: 'start' });
+    clicked = false;
+  });
+
   // Fills the list with PROGRAMS (from programs.json).
   function show(list) {
     programs = list;
