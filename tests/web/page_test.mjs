@@ -109,6 +109,20 @@ test('on a phone, a program chosen from the list at the bottom brings its termin
   await page.close();
 });
 
+test('on a phone, "Whole lines" shows chartab\'s 50 columns unwrapped, the terminal alone scrolled sideways', async () => {
+  const page = await newPage(phone);
+  const row = "         $         %         &         '         (";
+  const wrapped = await run(page, 'chartab');
+  assert.ok(!wrapped.screen.split('\n').includes(row), 'a line of 50 columns wraps in the phone\'s terminal');
+  await page.click('#wide-lines');
+  const whole = await run(page, 'chartab', { again: true });
+  assert.ok(whole.screen.split('\n').includes(row), whole.screen);
+  const [pageWidth, boxWidth, boxScroll] = await page.evaluate(() => [
+    document.documentElement.scrollWidth, ...['clientWidth', 'scrollWidth'].map((k) => document.getElementById('console-box')[k])]);
+  assert.ok(pageWidth <= 390 && boxScroll > boxWidth, `the page ${pageWidth} px wide, the terminal's box ${boxWidth} px holding ${boxScroll}`);
+  await page.close();
+});
+
 test('divscan: two lines pasted at once are read in turn, the second kept until it is asked for', async () => {
   const page = await newPage();
   await page.goto(`${address}#divscan`, { timeout: wait });

@@ -141,6 +141,15 @@ export function makeTerminal(page) {
         fit.fit();
       });
       new ResizeObserver(() => fit.fit()).observe(element);
+      // On a phone, "Whole lines" makes the terminal 80 columns wide, its
+      // box scrolled sideways, so that a wide table (chartab's) is not
+      // wrapped; the page around it keeps its width.
+      const wide = document.getElementById('wide-lines');
+      wide?.addEventListener('click', () => {
+        const on = wide.getAttribute('aria-pressed') !== 'true';
+        wide.setAttribute('aria-pressed', String(on));
+        element.parentElement.classList.toggle('wide', on);
+      });
     },
   };
 }

@@ -163,6 +163,7 @@ addWords({
     'screen.interrupted': '[{name} stopped]',
     'own.name': 'your {name}',
     'own.toggle': 'Your solution',
+    'wide-lines': 'Whole lines',
   },
   zh: {
     title: '浏览器里的控制台程序',
@@ -207,6 +208,7 @@ addWords({
     'screen.interrupted': '[{name} 已中止]',
     'own.name': '你的 {name}',
     'own.toggle': '你的解答',
+    'wide-lines': '整行显示',
 
     'summary.herobook': '从 input.dat 读入英雄名册：查找、排序、删除、保存',
     'summary.nodechain': '成绩链表：删除一个、插入一个、查找一个',
