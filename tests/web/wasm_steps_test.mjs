@@ -197,9 +197,25 @@ test('a program gives the same output and status with its hooks as without', asy
   assert.equal(plainCpp.output, 'fig pear apple 3\n');
   const cpp = stepModule(compiled.cpp);
   assert.ok(!(cpp instanceof Error), String(cpp.message));
-  let count = 0;
-  assert.deepEqual(await run(cpp.bytes, { at: () => ++count, local: () => {} }), plainCpp);
-  assert.ok(count > 20, `${count} steps`);
+  const cppDwarf = readDwarf(compiled.cpp);
+  const rows = cppDwarf.units.flatMap((unit) => lineRows(cppDwarf, unit)).filter((row) => !row.endSequence)
+    .sort((a, b) => a.address - b.address);
+  const rowOf = (offset) => rows.findLast((row) => row.address <= offset);
+  const lines = [];
+  const hooks = {
+    at: (id) => cpp.hooks[id].kind === 'statement' && lines.push(rowOf(cpp.hooks[id].offset)),
+    local: () => {},
+  };
+  assert.deepEqual(await run(cpp.bytes, hooks), plainCpp);
+  // Only the program's own lines step, not the library's templates compiled with it: the lambda
+  // for each comparison, the loop written on one line at each turn (and its end).
+  assert.deepEqual(new Set(lines.map((row) => row.file)), new Set(['/prog.cpp']));
+  const count = (text) => {
+    const line = cppSource.split('\n').findIndex((each) => each.includes(text)) + 1;
+    return lines.filter((row) => row.line === line).length;
+  };
+  assert.ok(count('std::sort') >= 3, `${count('std::sort')}`);
+  assert.equal(count('for (const auto'), 1 + 3 + 1);
 });
 
 test('the steps follow the lines as they run: the loop\'s body four times, then the callback, the recursion', () => {
@@ -217,6 +233,12 @@ test('the steps follow the lines as they run: the loop\'s body four times, then 
     .map((step) => statementLines.get(step.offset));
   assert.equal(turns.filter((line) => line === lineOf('count++')).length, 3);
   assert.equal(turns.filter((line) => line === lineOf('} while (n > 0)')).length, 3);
+  // A loop on one line: a step at each turn, and at the test that ends it, as well as its start.
+  const rows = dwarf.units.flatMap((unit) => lineRows(dwarf, unit)).filter((row) => !row.endSequence)
+    .sort((a, b) => a.address - b.address);
+  const oneLine = steps.filter((step) => step.fn === fnOf('total_of').fn && step.kind === 'statement')
+    .map((step) => rows.findLast((row) => row.address <= step.offset).line);
+  assert.equal(oneLine.filter((line) => line === lineOf('for (int i = 0; i < n; i++) t +=')).length, 1 + 5);
   // Every step at depth 1 is main's; the callback's at depth 2, between qsort and the struct.
   const cmp = fnOf('cmp').fn;
   const at = (line) => steps.findIndex((step) => step.fn === main && statementLines.get(step.offset) === line);

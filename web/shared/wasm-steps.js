@@ -40,7 +40,10 @@
 // hook when a statement is wanted in it, and a return hook before each of
 // its returns (a `return`, a tail call, the body's last `end`), so that the
 // frames are known exactly (frameKeeper, below). A statement at a `loop`
-// has its hook just inside it, where each turn of the loop begins. At -O0 clang's prologue is
+// has its hook just inside it, where each turn of the loop begins, and a
+// loop with no statement inside gets one there (its offset the loop's, in
+// the row before it: a loop written on one line has an `is_stmt` row at
+// its first turn only). At -O0 clang's prologue is
 // `global.get SP; i32.const N; i32.sub; local.set L` with `local.get L;
 // global.set SP` after it, except in a function that calls nothing (one
 // with a VLA copies L to a frame pointer's local F first: `local.get L;
@@ -526,6 +529,20 @@ export function instrument(input, statements, { locals: wantedLocals = [] } = {}
       const index = starts.get(place) ?? body.instructions.length;
       at(body.instructions[index]?.op === 0x03 ? index + 1 : index).push(newHook('statement', body, place));
     }
+    // Each loop's turn: a loop written on one line has one `is_stmt` row,
+    // at its first turn, and the others are steps too.
+    const stated = (index) => (body.hooks.get(index) ?? []).some((hook) => hook.kind === 'statement');
+    body.instructions.forEach((ins, index) => {
+      if (ins.op !== 0x03 || index < entryIndex) return;
+      let inside = index + 1;
+      for (let depth = 1; inside < body.instructions.length; inside++) {
+        if (stated(inside)) return;
+        const op = body.instructions[inside].op;
+        if (op === 0x02 || op === 0x03 || op === 0x04 || op === 0x06 || op === 0x1f) ++depth;
+        else if (op === 0x0b && --depth === 0) break;
+      }
+      at(index + 1).push(newHook('statement', body, ins.at));
+    });
     // Each way out: a return (or a tail call), and the body's last end.
     const last = body.instructions.length - 1;
     body.instructions.forEach((ins, index) => {

@@ -9,14 +9,17 @@ import { frameKeeper, instrument } from '../shared/wasm-steps.js';
 
 // Where the steps are wanted in module BYTES: { statements (the `is_stmt`
 // rows' offsets of the units OWN takes, by name: all but the page's own
-// files, own/*), locals ([{ offset, local }]: the wasm locals its DWARF
-// names as a variable's place, by the function's DW_AT_low_pc) }, or null
-// when it has no line table.
+// files, own/*; only the rows of the unit's own file, not those of the
+// headers' code compiled into it, a C++ library's templates), locals
+// ([{ offset, local }]: the wasm locals its DWARF names as a variable's
+// place, by the function's DW_AT_low_pc) }, or null when it has no line
+// table.
 export function stepPlan(bytes, own = (name) => !/^\/?own\//.test(name ?? '')) {
   const dwarf = readDwarf(bytes);
   const units = dwarf.units.filter((unit) => unit.line && own(unit.name));
-  const statements = units.flatMap((unit) => lineRows(dwarf, unit))
-    .filter((row) => row.isStmt && !row.endSequence).map((row) => row.address);
+  const ownFile = (unit, file) => file === unit.name || file?.endsWith(`/${unit.name.replace(/^\/+/, '')}`);
+  const statements = units.flatMap((unit) => lineRows(dwarf, unit)
+    .filter((row) => row.isStmt && !row.endSequence && ownFile(unit, row.file)).map((row) => row.address));
   if (statements.length === 0) return null;
   const locals = [];
   const seen = new Set();
