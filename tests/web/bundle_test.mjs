@@ -58,7 +58,7 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
                              'program-worker.js', solution, 'solution.css', 'step-frames.js', 'vendor/LICENSE-codemirror.txt',
                              'vendor/LICENSE-xterm.txt']);
   const index = loads(read('index.html'));
-  assert.deepEqual([index.sheets, index.preloads, index.scripts, index.inline.length],
+  assert.deepEqual([index.sheets, [index.preloads[0], ...index.preloads.slice(1).sort()], index.scripts, index.inline.length],
                    [['index.css'], ['app.js', ...chunks], [], 1]);
   // The boot script starts the address's program and loads the page's
   // module, bundled with what it imports.

@@ -1,4 +1,4 @@
-// The table of a step-giving build's frames (web/build/frame-table.js): a
+// The table of a step-giving build's frames (web/build/frames-json.js): a
 // small program of our own (frame_table_fixture/) built as the step-giving
 // builds are, at -O0 with its debugging information, its table written,
 // and the table held to what llvm-dwarfdump says of the module (where it
@@ -43,7 +43,7 @@ run(emxx, ['-std=c++20', '-O0', '-g', '-c', path.join(fixture, 'main.cpp'), '-o'
 run(emxx, ['-g', 'main.o', '-o', 'fixture.js', '-sENVIRONMENT=node', '-sWASM_ASYNC_COMPILATION=0',
            '--js-library', path.join(fixture, 'take_stack.js')]);
 const tableFile = path.join(work, 'fixture.frames.json');
-run(process.execPath, [path.join(web, 'build/frame-table.js'), tableFile, wasm, fixture]);
+run(process.execPath, [path.join(web, 'build/frames-json.js'), tableFile, wasm, fixture]);
 const written = fs.readFileSync(tableFile, 'utf8');
 const table = JSON.parse(written);
 const fn = (name) => table.functions.find((each) => each.name === name);

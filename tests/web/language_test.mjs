@@ -74,10 +74,24 @@ function words(page) {
 
 const han = /\p{Script=Han}/u;
 
-test('a browser that prefers Chinese gets the page in Chinese, and a program\'s output as it is', async () => {
+test('a browser that prefers Chinese gets the page in Chinese, never its English first, and a program\'s output as it is', async () => {
   const page = await chinesePage();
+  // Each frame drawn, whether the heading showed its English.
+  await page.evaluateOnNewDocument(() => {
+    window.englishShown = false;
+    const look = () => {
+      const heading = document.querySelector('h1');
+      if (heading && heading.textContent === 'Twenty-two console programs' &&
+          getComputedStyle(heading.querySelector('[data-words]') ?? heading).visibility === 'visible') {
+        window.englishShown = true;
+      }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
   await page.goto(`${address}#divscan`, { timeout: wait });
   await asking(page, 'divscan');
+  assert.equal(await page.evaluate(() => window.englishShown), false, 'the English heading was drawn first');
   assert.deepEqual(await words(page), {
     lang: 'zh-CN',
     title: 'divscan：浏览器里的控制台程序',

@@ -13,7 +13,7 @@ import { pathToFileURL } from 'node:url';
 const web = path.resolve(process.argv[2]);
 const { gText, readValue } = await import(pathToFileURL(path.join(web, 'worker', 'values.js')).href);
 
-// The types of a table, as web/build/frame-table.js writes them.
+// The types of a table, as web/build/frames-json.js writes them.
 const types = [
   { kind: 'int', name: 'int', size: 4, signed: true },                   // 0
   { kind: 'char', name: 'char', size: 1, signed: true },                 // 1

@@ -3,7 +3,7 @@
 // code's range in the module, and its parameters and locals, each with its
 // type, its line and its place in the frame (DW_OP_fbreg), and the ranges
 // of the block it is declared in. The build writes it beside each
-// step-giving build (web/build/frame-table.js, which adds the basic blocks);
+// step-giving build (web/build/frames-json.js, which adds the basic blocks);
 // a page can make it for a module it compiled.
 //
 //   frameTable(dwarf.entries, own, code)

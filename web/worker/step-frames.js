@@ -2,7 +2,7 @@
 // variables, at each moment. The build tells every call and return of the
 // program's functions with the frame's base (Module.onCall) and every basic
 // block of their code (Module.onBranch); the program's table of frames
-// (steps/NAME.frames.json, written by web/build/frame-table.js from its
+// (steps/NAME.frames.json, written by web/build/frames-json.js from its
 // debugging information) gives each function's code range and each of its
 // variables' place in the frame and type.
 //

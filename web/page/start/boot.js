@@ -10,9 +10,14 @@ import { bringsFiles, readAddress } from './address.js';
 import { makeLoads } from './loads.js';
 import { makeWorkers } from './workers.js';
 import { drawEarlyOutput } from './early-output.js';
+import { preferred } from '../views/language-choice.js';
 
-// Starts the page.
+// Starts the page. A visit in another language than the HTML's English
+// shows none of the HTML's words until words.js has written them in that
+// language (or the page could not be loaded).
 function boot() {
+  const root = document.documentElement;
+  if (preferred() !== 'en') root.classList.add('words-pending');
   const address = readAddress(location.hash);
   const loads = makeLoads();
   const workers = makeWorkers(loads);
@@ -34,6 +39,7 @@ function boot() {
       return app.main({ address, loads, workers });
     })
     .catch((error) => {
+      root.classList.remove('words-pending');
       const status = document.getElementById('status');
       if (status) status.textContent = `The page could not be loaded: ${error.message}`;
     });

@@ -12,13 +12,14 @@
 // again. An element of the page's HTML with data-words="KEY" gets its text
 // from here, one with data-words-label="KEY" its aria-label.
 
-const languages = ['en', 'zh'];
+import { languages, preferred, recall, remember, remembered } from './language-choice.js';
+
+export { recall, remember };
 
 // The texts of every part, by language: KEY to text. Filled as the parts are
 // loaded, and only read after that.
 const tables = { en: new Map(), zh: new Map() };
 
-const remembered = 'console-suite-language';
 
 // Puts WORDS: { en: { KEY: text, ... }, zh: { KEY: text, ... } } into
 // INTO, a map by language.
@@ -33,34 +34,6 @@ export function addWords(words) {
   put(tables, words);
 }
 
-// A choice of the person's kept in the browser under KEY (the language,
-// the source folded), or null; the browser may refuse to keep it, and the
-// choice then holds for this page only.
-export function recall(key) {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-export function remember(key, value) {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    // not kept
-  }
-}
-
-function preferred() {
-  const chosen = recall(remembered);
-  if (languages.includes(chosen)) return chosen;
-  for (const tag of navigator.languages ?? [navigator.language]) {
-    const lang = String(tag).toLowerCase().split('-')[0];
-    if (languages.includes(lang)) return lang;
-  }
-  return 'en';
-}
 
 // The page's words in the language the person prefers: gives t(), add(),
 // translatePage() and choose() below.
@@ -85,6 +58,7 @@ export function makeWords() {
   // Writes the words of the page's HTML (data-words, data-words-label).
   function translatePage() {
     document.documentElement.lang = current === 'zh' ? 'zh-CN' : 'en';
+    document.documentElement.classList.remove('words-pending');
     showChoice();
     for (const element of document.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
     for (const element of document.querySelectorAll('[data-words-label]')) {

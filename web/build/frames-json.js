@@ -3,7 +3,7 @@
 // parameters and locals with their types and their places in the frame,
 // for the worker to read each frame's variables from the program's memory.
 //
-//   node frame-table.js OUT WASM PROGRAM_DIR [OBJDUMP MAP]
+//   node frames-json.js OUT WASM PROGRAM_DIR [OBJDUMP MAP]
 //
 // WASM is the linked module, its debugging information still in it, read
 // by web/shared/dwarf.js; the table is web/shared/frame-table.js's (its
