@@ -79,12 +79,13 @@ export const toPage = Object.freeze({
 //   steps { list, count }  LIST the steps since the last, each { offset
 //          (of the original module's code, as its DWARF gives addresses),
 //          kind ('entry', after a function's prologue; 'statement', a row
-//          of its line table; 'return'), fn (the function's index in the
-//          original module), sp (__stack_pointer), depth (the frames, 1 for
-//          main's), base (the frame's base, as DW_AT_frame_base gives it,
-//          or null), locals ([[local, value]] of the wasm locals the DWARF
-//          names, or undefined) }; at most chainLimits.steps are kept, and
-//          COUNT counts them all
+//          of its line table, or a turn of a loop; 'return'), fn (the
+//          function's index in the original module), sp (__stack_pointer),
+//          depth (the program's own frames, 1 for main's; not those of
+//          the C library between them, as qsort's), base (the frame's
+//          base, as DW_AT_frame_base gives it, or null), locals ([[local,
+//          value]] of the wasm locals the DWARF names, or undefined) }; at
+//          most chainLimits.steps are kept, and COUNT counts them all
 // (a 'load' with STEPS whose program has no line table fails at 'load').
 // The compiler's files and the cache that keeps them are in
 // shared/compiler.js.

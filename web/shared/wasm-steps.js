@@ -596,12 +596,11 @@ export function instrument(input, statements, { locals: wantedLocals = [] } = {}
   // The other sections that hold function indices, rewritten; the rest
   // kept byte for byte.
   const replaced = new Map();
-  const typeId = 1;
   if (addType) {
     const payload = join([uleb(types.length + 1),
                           bytes.subarray(types[0]?.start ?? typeSection.end, typeSection.end),
                           [0x60, 2, 0x7f, 0x7f, 0]]);
-    replaced.set(typeSection, section(typeId, payload));
+    replaced.set(typeSection, section(1, payload));
   }
   {
     const r = new Reader(bytes, importSection?.start ?? 0);
