@@ -5,7 +5,9 @@
 // node, in a page and in a worker.
 //
 //   const made = instrument(bytes, statements, { locals });
-//   WebAssembly.instantiate(made.bytes, { ...imports, steps: { at(id, sp) {...}, local(index, value) {...} } });
+//   const frames = frameKeeper(made.functions);
+//   const steps = { at(id, sp) { frames.step(made.hooks[id], sp); ... }, local(index, value) {...} };
+//   WebAssembly.instantiate(made.bytes, { ...imports, steps });
 //
 // STATEMENTS are offsets of the original module's code, as DWARF gives
 // addresses for WebAssembly: offsets within the body of its code section.
@@ -16,7 +18,9 @@
 //
 // The hook, steps.at(i32 id, i32 sp), is given the value of the stack
 // pointer's global (__stack_pointer, found by its export or its name) as
-// it is at that moment; a call costs a `i32.const; global.get; call`. It is
+// it is at that moment (read in the module, which costs less than
+// JavaScript's reading of an exported global); a call costs a `i32.const;
+// global.get; call`. It is
 // a function import placed after the module's own, so every function index
 // from there on moves up (by one, two with steps.local): calls, ref.func,
 // the element segments, the exports, the start function and the name
@@ -33,10 +37,10 @@
 // is called with each of them (INDEX the one of made.locals).
 //
 // What it gives: { bytes (a Uint8Array, the new module), hooks: [{ id,
-// offset, kind ('entry', 'statement' or 'return'), fn }], functions: [{ fn, offset
-// (where its body begins: DW_AT_low_pc), entry (the offset its entry hook
-// stands before), frameSize, writesBack, frameLocal }], locals: [{ index,
-// fn, local }], skipped: [{ offset, reason }] }. A function gets an entry
+// offset, kind ('entry', 'statement' or 'return'), fn }], functions: [{
+// fn, offset (where its body begins: DW_AT_low_pc), entry (the offset its
+// entry hook stands before), frameSize, writesBack, frameLocal }], locals:
+// [{ index, fn, local }], skipped: [{ offset, reason }] }. A function gets an entry
 // hook when a statement is wanted in it, and a return hook before each of
 // its returns (a `return`, a tail call, the body's last `end`), so that the
 // frames are known exactly (frameKeeper, below). A statement at a `loop`
@@ -55,7 +59,8 @@
 // frame: their values there are read from the first statement on.
 //
 // Refused (an InstrumentError): a module that is not one, or holds code
-// this decoder does not know (SIMD, GC), or a relocatable object; a wanted
+// this decoder does not know (SIMD, GC), or a relocatable object, or one
+// with no __stack_pointer (exported or named); a wanted
 // offset that falls inside a function's code but not at an instruction's
 // start. Skipped, said in SKIPPED: an offset outside every function (code
 // the link left out), and one at a function's start or inside its
@@ -388,14 +393,16 @@ export function instrument(input, statements, { locals: wantedLocals = [] } = {}
     for (let count = r.uleb(); count > 0; count--) {
       const start = r.at;
       if (r.u8() !== 0x60) refuse('a type this does not know (not a function\'s)');
-      const params = [];
-      for (let n = r.uleb(); n > 0; n--) params.push(r.u8());
-      const results = [];
-      for (let n = r.uleb(); n > 0; n--) results.push(r.u8());
-      types.push({ start, end: r.at, key: `${params.join(',')}:${results.join(',')}` });
+      const listed = () => {
+        const from = r.at;
+        for (let n = r.uleb(); n > 0; n--) skipValueType(r);
+        return bytes.subarray(from, r.at).join(',');
+      };
+      const params = listed();
+      types.push({ start, end: r.at, key: `${params}:${listed()}` });
     }
   }
-  let hookType = types.findIndex((type) => type.key === '127,127:');
+  let hookType = types.findIndex((type) => type.key === '2,127,127:0');
   const addType = hookType < 0;
   if (addType) hookType = types.length;
 
