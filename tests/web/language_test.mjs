@@ -168,6 +168,15 @@ test('the language control switches at once while a program runs, and the choice
   await page.keyboard.press('Enter');
   await ended(page, 'divscan', '[按回车键再运行一次]');
   assert.match(await screen(page), /这两个数的最大公约数为6\n/);
+  // The page's own lines of the run's end, written again in English once
+  // the language is switched back, the program's output left as it was.
+  await page.click('button[data-language="en"]');
+  await waitFor(page, 'the end of the run in English', () =>
+    document.querySelector('.xterm-rows').innerText.includes('[press Enter to run it again]'));
+  const rewritten = await screen(page);
+  assert.match(rewritten, /这两个数的最大公约数为6\n+\[divscan ended with exit status 0\]\n\[press Enter to run it again\]/);
+  assert.doesNotMatch(rewritten, /按回车键/);
+  await page.click('button[data-language="zh"]');
 
   await page.reload({ timeout: wait });
   await asking(page, 'divscan');

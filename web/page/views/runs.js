@@ -118,10 +118,22 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     controls(false);
   }
 
+  // A run's program as the page's words name it now.
+  const nameOf = (mine) => (mine.own ? t('own.name', { name: mine.program.name }) : mine.name);
+
+  // The page's own last lines on the screen (how a run ended), written
+  // again in the page's new language while nothing comes after them.
+  let closing = null;  // { at, text() }, or null
+  async function writeClosing(text) {
+    const mine = { text, at: null };
+    closing = mine;
+    mine.at = await terminal.writeOwn(text());
+  }
+  page.on('language', () => {
+    if (closing?.at && !run) terminal.rewrite(closing.at, closing.text());
+  });
+
   function ended(mine, { status, error, files: left, change }) {
-    if (error !== null) {
-      terminal.write(`\r\n\x1b[31m${t('screen.stopped', { name: mine.name, error })}\x1b[0m\r\n`);
-    }
     const shown = status ?? 'none';
     // The directory as the run left it, with the changes the person made
     // after the program last saw them.
@@ -131,8 +143,9 @@ export function makeRuns(page, { workers, files, terminal, say }) {
       else directory.set(name, bytes);
     }
     end(mine);
-    terminal.write(`\r\n${grey}${t('screen.ended', { name: mine.name, status: shown })}\r\n` +
-                   `${t('screen.again')}\x1b[0m\r\n`);
+    writeClosing(() => (error !== null ? `\r\n\x1b[31m${t('screen.stopped', { name: nameOf(mine), error })}\x1b[0m\r\n` : '') +
+                       `\r\n${grey}${t('screen.ended', { name: nameOf(mine), status: shown })}\r\n` +
+                       `${t('screen.again')}\x1b[0m\r\n`);
     say('status.ended', { name: mine.name, status: shown });
     root.dataset.exitStatus = String(shown);
     setState('ended');
@@ -146,7 +159,8 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     const mine = run;
     if (!mine) return;
     end(mine);
-    terminal.write(`^C\r\n${grey}${t('screen.interrupted', { name: mine.name })}\r\n${t('screen.again')}\x1b[0m\r\n`);
+    terminal.write('^C\r\n');
+    writeClosing(() => `${grey}${t('screen.interrupted', { name: nameOf(mine) })}\r\n${t('screen.again')}\x1b[0m\r\n`);
     say('status.stopped', { name: mine.name });
     root.dataset.exitStatus = 'stopped';
     setState('ended');
@@ -172,6 +186,7 @@ export function makeRuns(page, { workers, files, terminal, say }) {
       run = null;
     }
     entered.length = 0;
+    closing = null;
     decoder.decode();
     terminal.resetScreen();
     controls(true);

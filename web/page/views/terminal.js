@@ -114,6 +114,21 @@ export function makeTerminal(page) {
     keys,
     // Writes TEXT to the screen (then calls DRAWN, once it is drawn).
     write: (text, drawn) => term.write(text, drawn),
+    // Writes TEXT, lines of the page's own, where they can be written again
+    // (rewrite): gives a promise of their place on the screen.
+    writeOwn(text) {
+      return new Promise((resolve) => {
+        term.write('', () => {
+          const at = { row: term.buffer.active.baseY + term.buffer.active.cursorY, column: term.buffer.active.cursorX };
+          term.write(text, () => resolve(at));
+        });
+      });
+    },
+    // Writes TEXT over what was written from AT (writeOwn's) to the end.
+    rewrite(at, text) {
+      const row = term.buffer.active.baseY + term.buffer.active.cursorY;
+      term.write(`\r${row > at.row ? `\x1b[${row - at.row}A` : ''}\x1b[${at.column + 1}G\x1b[J${text}`);
+    },
     focus: () => term.focus(),
     // Forgets the line being typed.
     clearLine() {
