@@ -180,17 +180,17 @@ test('binform 6: its deepest step shows the three frames of to_binary over main\
   assert.deepEqual(frames.map((frame) => frame.head.split(' — ')[0]), ['to_binary', 'to_binary', 'to_binary', 'main']);
   moments[deepest].where.forEach((frame, k) => assert.equal(frames[k].head, `${frame.fn} — line ${frame.line}${frame.file}`));
   if (hasTable('binform')) {
-    // At the innermost call its m is not set yet; at the next step each
-    // call's m is there: 1 innermost, then 3, then 6, and main's n is 6.
+    // At the innermost call its m is the value passed, as at the next step:
+    // 1 innermost, then 3, then 6, and main's n is 6.
     const m = (shown) => shown.slice(0, 3).map((frame) => frame.rows.find((row) => row[0] === 'm')?.[2]);
-    assert.deepEqual(m(frames), ['not set', '3', '6']);
+    assert.deepEqual(m(frames), ['1', '3', '6']);
     assert.equal(moments[deepest].moment, 'call');
     await showStep(page, deepest + 1);
     const inside = await shownFrames(page);
     assert.equal(inside.length, 4);
-    // (The innermost m, set since the step before, is marked.)
-    assert.deepEqual(m(inside), ['1 (changed)', '3', '6']);
-    assert.ok(inside[0].changed.includes('m'), 'm marked');
+    // (The innermost m, the same since its call, is not marked.)
+    assert.deepEqual(m(inside), ['1', '3', '6']);
+    assert.ok(!inside[0].changed.includes('m'), 'm not marked');
     assert.equal(inside[3].rows.find((row) => row[0] === 'n')?.[2], '6');
   }
   await assertNoSideways(page, 'binform\'s frames on a phone');

@@ -118,7 +118,7 @@ function* within(value, named) {
 
 // ---------------------------------------------------------------------------
 
-test('binform 6: the recursive function\'s three frames hold its int parameter as 6, 3 and 1, unset at the call', async () => {
+test('binform 6: the recursive function\'s three frames hold its int parameter as 6, 3 and 1, passed at the call', async () => {
   // The function of main.cpp that calls itself, and its int parameter.
   const recursive = definitions('binform', 'main.cpp').find(({ fn, body }) => body.includes(`${fn}(`))?.fn;
   assert.ok(recursive, 'a recursive function in binform');
@@ -133,13 +133,13 @@ test('binform 6: the recursive function\'s three frames hold its int parameter a
   assert.ok(deepest.length > 1, `steps with three frames of ${recursive}`);
   for (const m of deepest) {
     const values = m.where.filter((frame) => frame.fn === recursive).map((frame) => valueOf(frame, param.name));
-    // The innermost frame's parameter is not yet stored at its call.
-    const innermost = m.moment === 'call' ? { unset: true } : { text: '1' };
-    assert.deepEqual(values, [innermost, { text: '3' }, { text: '6' }], `${param.name} at a ${m.moment} step`);
+    // The innermost frame's parameter shows the value passed, at its call
+    // too.
+    assert.deepEqual(values, [{ text: '1' }, { text: '3' }, { text: '6' }], `${param.name} at a ${m.moment} step`);
     assert.deepEqual(m.where.map((frame) => frame.depth), [3, 2, 1, 0]);
     assert.equal(m.where.find((frame) => frame.fn === recursive).vars.find((v) => v.name === param.name).type, 'int');
     // Each frame's array points at main's, from its first element.
-    for (const frame of m.where.slice(m.moment === 'call' ? 1 : 0, -1)) {
+    for (const frame of m.where.slice(0, -1)) {
       const { pointer, depth: at, name, index } = valueOf(frame, array.name);
       assert.deepEqual({ pointer, at, name, index }, { pointer: 'var', at: 0, name: mains, index: 0 }, `${array.name} at a ${m.moment} step`);
     }

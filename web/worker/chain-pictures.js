@@ -84,6 +84,19 @@ export function ChainPictures(layout, framesNow = null) {
   var none = [];    // the nodes of every picture of no node, one list for them all
   var last = null;  // the picture taken last
 
+  // A call's parameters are stored by the called function's first code,
+  // after its call is told: the call's picture PREVIOUS shows the values
+  // passed, as its next step (PICTURE, of the same frame) reads them.
+  function passed(previous, picture) {
+    var called = previous.where[0];
+    var next = picture.where && picture.where[0];
+    if (!next || !called.vars || !next.vars || next.fn !== called.fn || next.depth !== called.depth) return;
+    var values = new Map(next.vars.filter(function (v) { return v.param && !v.value.unset; }).map(function (v) { return [v.name, v]; }));
+    if (values.size === 0) return;
+    var vars = called.vars.map(function (v) { return v.param && v.value.unset && values.has(v.name) ? values.get(v.name) : v; });
+    previous.where = [Object.assign({}, called, { vars: vars })].concat(previous.where.slice(1));
+  }
+
   function take(kind, buffer, output, address) {
     if ((count >= most || inAll >= chainLimits.nodesInAll) && kind !== 'end' && kind !== 'waits') {
       ++left;
@@ -96,6 +109,8 @@ export function ChainPictures(layout, framesNow = null) {
       var now = framesNow();
       picture.where = now && now.where;
       if (now && now.heap && now.heap.length > 0) picture.heap = now.heap;
+      var previous = taken.length > 0 ? taken[taken.length - 1] : null;
+      if (previous && previous.moment === 'call' && previous.where && previous.where.length > 0) passed(previous, picture);
     }
     if (address !== undefined) {
       picture.node = live.get(address).id;
@@ -171,10 +186,16 @@ export function ChainPictures(layout, framesNow = null) {
       if (node) return { id: node.id, freed: false };
       return freed.has(address) ? { id: freed.get(address), freed: true } : null;
     },
-    // The pictures taken since the last call.
-    drain: function () {
+    // The pictures taken since the last call; a call's picture whose
+    // function's next step is not taken yet waits for it (passed()), unless
+    // the run has ended (ALL).
+    drain: function (all) {
       var list = taken;
       taken = [];
+      var held = list.length > 0 ? list[list.length - 1] : null;
+      if (!all && held && held.moment === 'call' && held.where && held.where.length > 0) {
+        taken.push(list.pop());
+      }
       return list;
     },
   };

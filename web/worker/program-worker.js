@@ -137,7 +137,8 @@ function makeRun() {
 
   const memoryBuffer = () => programMemory?.buffer ?? null;
 
-  function flushOutput() {
+  // (ALL: every picture taken, at the run's end.)
+  function flushOutput(all = false) {
     if (outLength > 0) {
       if (lastPost === -Infinity) performance.mark('program:first-output');
       const bytes = out.slice(0, outLength);
@@ -146,7 +147,7 @@ function makeRun() {
     }
     lastPost = performance.now();
     if (pictures) {
-      const list = pictures.drain();
+      const list = pictures.drain(all);
       if (list.length > 0) post({ type: toPage.pictures, list });
     }
   }
@@ -248,7 +249,7 @@ function makeRun() {
   function ended(status, error) {
     if (over) return;
     over = true;
-    flushOutput();
+    flushOutput(true);
     let files = [];
     try {
       files = directoryFiles();

@@ -228,6 +228,7 @@ export function makeFrames(table, place, stack, heap, memory) {
               name: variable.name,
               type: types[variable.type]?.name ?? '?',
               value: unset ? { unset: true } : readValue(view, frame.base + variable.at, variable.type, targets),
+              ...(variable.param ? { param: true } : {}),
             });
           }
           // A frame's values as at the step before are the same objects, so

@@ -58,7 +58,7 @@ export function makeWords() {
   // Writes the words of the page's HTML (data-words, data-words-label).
   function translatePage() {
     document.documentElement.lang = current === 'zh' ? 'zh-CN' : 'en';
-    document.documentElement.classList.remove('words-pending');
+    document.documentElement.classList?.remove('words-pending');
     showChoice();
     for (const element of document.querySelectorAll('[data-words]')) element.textContent = t(element.dataset.words);
     for (const element of document.querySelectorAll('[data-words-label]')) {
