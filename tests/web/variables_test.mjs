@@ -303,6 +303,17 @@ const setOnTheirLine = [
     at: 'return', values: ['2'] },
 ];
 
+test('distinct: a local of a loop\'s block is not set where the block begins, before its declaration runs again, though an earlier turn set it', async () => {
+  const text = source('distinct', 'main.cpp');
+  const [, local] = /const int (\w+) = x\[j\];/.exec(text);
+  const line = text.slice(0, text.indexOf(`const int ${local} =`)).split('\n').length;
+  const { moments } = await runStepsOf(stepsLink('distinct', []));
+  const inMain = moments.filter((m) => m.where?.length === 1 && m.where[0].fn === 'main');
+  const atStart = inMain.filter((m) => m.where[0].line === line);
+  assert.ok(atStart.length > 3, `steps at line ${line}: ${atStart.length}`);
+  assert.deepEqual([...new Set(atStart.map((m) => JSON.stringify(valueOf(m.where[0], local))))], ['{"unset":true}']);
+});
+
 test('locals set on a line that runs with no step after it are shown set once it has run', async () => {
   const problems = [];
   for (const { name, lines, file, fn, local, at, values } of setOnTheirLine) {

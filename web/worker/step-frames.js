@@ -102,6 +102,11 @@ export function makeFrames(table, place, stack, heap, memory) {
 
   const isSet = (frame, variable) => {
     if (variable.param) return !frame.entering;
+    // A local of a block that the frame is in before the store of its
+    // value: a loop's next turn, whose local holds the turn before's value
+    // until its declaration runs again.
+    if (variable.scopes && variable.set !== undefined && frame.at < variable.set &&
+        variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) return false;
     if (frame.furthest > variable.line) return true;
     if (variable.set === undefined || !frame.fn.blocks) return false;
     if (frame.done.has(variable)) return true;
