@@ -8,6 +8,10 @@
 // afresh would leave the rewind unfinished. Every other file is read as
 // usual.
 //
+// Before each read of standard input, the program's output is flushed (it is
+// written line by line, line_buffered.cpp). In the node build, whose
+// standard input is the real one, only that is done.
+//
 // After each write to standard output or standard error, Module.wrote() is
 // called, if the page gives it, so that what a program writes can be shown
 // while it goes on computing.
@@ -26,9 +30,24 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
   $terminalInput: { pending: null },
-  fd_read__deps: ['$terminalInput', '$SYSCALLS', '$FS', '$Asyncify'],
+  fd_read__deps: ['$terminalInput', '$SYSCALLS', '$FS',
+#if ASYNCIFY
+                  '$Asyncify',
+#endif
+  ],
   fd_read__sig: 'iiiii',
   fd_read: function (fd, iov, iovcnt, pnum) {
+#if ASYNCIFY
+    // (A read that waited is entered again as Asyncify rewinds into it: no
+    // call into the program then.)
+    var rewinding = Asyncify.state === Asyncify.State.Rewinding;
+#else
+    var rewinding = false;
+#endif
+    // What the program has written is written before it reads its input,
+    // as a console's line-buffered output is: a prompt shows first.
+    if (fd === 0 && !rewinding && Module['_suite_flush_output']) Module['_suite_flush_output']();
+#if ASYNCIFY
     function give(bytes) {
       var done = 0;
       for (var i = 0; i < iovcnt && done < bytes.length; ++i) {
@@ -43,7 +62,7 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
     if (fd === 0 && Module['readInput']) {
-      if (terminalInput.pending && Asyncify.state !== Asyncify.State.Rewinding) {
+      if (terminalInput.pending && !rewinding) {
         return give(terminalInput.pending);
       }
       return Asyncify.handleSleep(function (wakeUp) {
@@ -52,6 +71,7 @@ mergeInto(LibraryManager.library, {
         });
       });
     }
+#endif
     try {
       var stream = SYSCALLS.getStreamFromFD(fd);
       HEAPU32[pnum >> 2] = SYSCALLS.doReadv(stream, iov, iovcnt);
