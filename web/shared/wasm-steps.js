@@ -66,6 +66,8 @@
 // the link left out), and one at a function's start or inside its
 // prologue, which its entry hook stands for.
 
+import { leb as uleb } from './leb128.js';
+
 export class InstrumentError extends Error {}
 
 const refuse = (message) => {
@@ -74,17 +76,6 @@ const refuse = (message) => {
 
 const utf8 = new TextDecoder();
 const utf8Encode = new TextEncoder();
-
-function uleb(value) {
-  const out = [];
-  do {
-    let byte = value % 128;
-    value = Math.floor(value / 128);
-    if (value > 0) byte |= 0x80;
-    out.push(byte);
-  } while (value > 0);
-  return out;
-}
 
 function sleb(value) {
   const out = [];

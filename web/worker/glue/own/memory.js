@@ -3,34 +3,13 @@
 // exports) set, so that the program's memory.grow fails beyond it and its
 // malloc gives NULL, as on a machine out of memory.
 
+import { leb, readLeb } from '../../../shared/leb128.js';
+
 const page = 65536;
 
 // The most a person's own program may take (as the suite's programs in the
 // page): 2 GiB.
 export const mostBytes = 2 * 1024 * 1024 * 1024;
-
-function readLeb(bytes, at) {
-  let value = 0;
-  let shift = 0;
-  let byte;
-  do {
-    byte = bytes[at++];
-    value += (byte & 0x7f) * 2 ** shift;
-    shift += 7;
-  } while (byte & 0x80);
-  return { value, at };
-}
-
-function leb(value) {
-  const out = [];
-  do {
-    let byte = value % 128;
-    value = Math.floor(value / 128);
-    if (value > 0) byte |= 0x80;
-    out.push(byte);
-  } while (value > 0);
-  return out;
-}
 
 // BYTES (a module's) with its memory's maximum at most MEMORY bytes (0:
 // mostBytes), and never below its first size: a Uint8Array. A module with
@@ -40,16 +19,16 @@ export function cappedModule(bytes, memory) {
   let at = 8;
   while (at < input.length) {
     const id = input[at];
-    const size = readLeb(input, at + 1);
-    const end = size.at + size.value;
+    const [size, body] = readLeb(input, at + 1);
+    const end = body + size;
     if (id === 5) {
-      const count = readLeb(input, size.at);
-      if (count.value !== 1) return input;
-      const flags = input[count.at];
+      const [count, flagsAt] = readLeb(input, body);
+      if (count !== 1) return input;
+      const flags = input[flagsAt];
       if (flags & ~1) return input;  // shared or 64-bit memory: not ours
-      const min = readLeb(input, count.at + 1);
+      const [min] = readLeb(input, flagsAt + 1);
       const pages = Math.floor((memory > 0 ? Math.min(memory, mostBytes) : mostBytes) / page);
-      const content = [1, 1, ...leb(min.value), ...leb(Math.max(min.value, pages))];
+      const content = [1, 1, ...leb(min), ...leb(Math.max(min, pages))];
       const section = [5, ...leb(content.length), ...content];
       const out = new Uint8Array(at + section.length + input.length - end);
       out.set(input.subarray(0, at));
