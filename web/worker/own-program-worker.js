@@ -346,7 +346,7 @@ function makeRun() {
     } catch (error) {
       if (error instanceof WASIProcExit) ended(error.code);
       else if (error instanceof OutputStopped) {
-        ended(null, `the program was stopped: it wrote more than ${outputLimit / 1024 / 1024} MiB, ` +
+        ended(null, `it wrote more than ${outputLimit / 1024 / 1024} MiB, ` +
                     'the most a run may write');
       } else ended(null, crashWords(error));
     }
