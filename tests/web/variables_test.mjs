@@ -285,6 +285,22 @@ test('herobook\'s README session: main\'s hero of the smallest sum, by field, wi
   assert.equal(byField[fields[1]].text === '0', sex === '男', `${fields[1]} ${byField[fields[1]].text}, shown as ${sex}`);
 });
 
+test('herobook with a name that fills its 20 bytes: main\'s hero shows the whole name, no byte short', async () => {
+  const [named] = find('herobook', 'main.cpp', /const hero (\w+) = find_min_sum\(/);
+  const fields = fieldsOf('herobook', 'roster.hpp', 'hero');
+  // One record: ten Chinese characters (20 GBK bytes, no NUL), sex 0,
+  // skills 10 and 20, as text the link's file field carries.
+  const full = '一二三四五六七八九十';
+  const record = `${full}\0\0\0\0\n\0\0\0\x14\0\0\0`;
+  const link = `herobook?steps&file.input.dat=${encodeURIComponent(record)}`;
+  const { moments, output } = await runStepsOf(link);
+  const text = gbk.decode(output).split('\n');
+  const heading = text.findIndex((line) => line.startsWith('轻功和武功和最小的为'));
+  const step = stepPrinting(moments, output, text[heading]);
+  const byField = Object.fromEntries(valueOf(step.where[0], named).fields.map((field) => [field.name, field.value]));
+  assert.deepEqual(byField[fields[0]], { chars: full, length: 20, size: 20 });
+});
+
 // Locals set on a line that runs with no step of the program's after it: a
 // loop's counter declared in a one-line for, a local set by the call on its
 // line and one set just before the function returns. Each case: the
