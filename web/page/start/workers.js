@@ -82,15 +82,16 @@ export function makeWorkers(loads) {
     },
     // A worker for one run of the person's own program for NAME, compiled in
     // the page (worker/own-program-worker.js): WASM, its module's bytes,
-    // compiled with its literals in CHARSET ('gbk' or 'utf8').
-    own(name, wasm, charset) {
+    // compiled with its literals in CHARSET ('gbk' or 'utf8'), giving its
+    // steps with STEPS (a compile that kept them).
+    own(name, wasm, charset, steps = false) {
       spare?.worker.terminate();
       spare = null;
       const worker = new Worker('own-program-worker.js');
       const kept = [];
       let hear = null;
       worker.onmessage = ({ data }) => (hear ? hear(data) : kept.push(data));
-      worker.postMessage({ type: toWorker.load, name, wasm: wasm.slice(0), charset });
+      worker.postMessage({ type: toWorker.load, name, wasm: wasm.slice(0), charset, steps });
       return {
         name, steps: false, worker, started: false, watch: null,
         listen(hears) {

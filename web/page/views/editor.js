@@ -5,7 +5,8 @@
 // to it through the object makeEditor() gives.
 
 import { EditorView, basicSetup } from 'codemirror';
-import { EditorState, Compartment, Prec } from '@codemirror/state';
+import { Decoration } from '@codemirror/view';
+import { EditorState, Compartment, Prec, StateEffect, StateField } from '@codemirror/state';
 import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { tags } from '@lezer/highlight';
 import { cpp } from '@codemirror/lang-cpp';
@@ -18,6 +19,18 @@ const readable = HighlightStyle.define([
   { tag: tags.invalid, color: '#b00000' },
 ]);
 
+// The line of the step shown (markLine), as the source view marks its lines.
+const setStepLine = StateEffect.define();
+const stepLine = StateField.define({
+  create: () => Decoration.none,
+  update(marks, transaction) {
+    for (const effect of transaction.effects) if (effect.is(setStepLine)) return effect.value;
+    return marks.map(transaction.changes);
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+const stepMark = Decoration.line({ class: 'cm-step-line', attributes: { 'aria-current': 'step' } });
+
 // An editor in PARENT holding TEXT, labelled LABEL for a screen reader;
 // CHANGED(text) hears each change of the text.
 export function makeEditor(parent, { text, label, changed }) {
@@ -29,6 +42,7 @@ export function makeEditor(parent, { text, label, changed }) {
       extensions: [
         basicSetup,
         Prec.highest(syntaxHighlighting(readable)),
+        stepLine,
         cpp(),
         lintGutter(),
         editable.of(EditorState.readOnly.of(false)),
@@ -75,6 +89,18 @@ export function makeEditor(parent, { text, label, changed }) {
       const at = offset(line, column);
       view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
       view.focus();
+    },
+    // Marks LINE (from 1; 0: none) as the step's, and brings it into view.
+    markLine(line) {
+      const { doc } = view.state;
+      if (line < 1 || line > doc.lines) {
+        view.dispatch({ effects: setStepLine.of(Decoration.none) });
+        return;
+      }
+      const at = doc.line(line).from;
+      view.dispatch({
+        effects: [setStepLine.of(Decoration.set([stepMark.range(at)])), EditorView.scrollIntoView(at, { y: 'center' })],
+      });
     },
     readOnly(on) {
       view.dispatch({ effects: editable.reconfigure(EditorState.readOnly.of(on)) });

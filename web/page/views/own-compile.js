@@ -40,15 +40,16 @@ export function makeCompiler(page) {
 
   return {
     // Compiles SOURCE as FILE (its ending gives the language), its Chinese
-    // literals as CHARSET ('gbk' or 'utf8'): a promise of the worker's
+    // literals as CHARSET ('gbk' or 'utf8'), to give its steps with STEPS: a
+    // promise of the worker's
     // 'compiled' message, or { failed, error, offline }, or { stopped }.
-    compile({ source, file, charset }) {
+    compile({ source, file, charset, steps = false }) {
       if (!worker) start();
       asked += 1;
       const id = asked;
       return new Promise((resolve) => {
         pending = { id, resolve };
-        worker.postMessage({ type: toCompiler.compile, id, source, file, charset });
+        worker.postMessage({ type: toCompiler.compile, id, source, file, charset, steps });
       });
     },
     stop() {

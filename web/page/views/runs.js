@@ -194,7 +194,7 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     setState('loading');
     page.emit('started', program);
     say('status.loading', { name: program.name });
-    const prepared = own ? workers.own(program.name, own.wasm, own.charset) : workers.take(program.name, steps);
+    const prepared = own ? workers.own(program.name, own.wasm, own.charset, own.steps) : workers.take(program.name, steps);
     const mine = {
       program, name: own ? t('own.name', { name: program.name }) : program.name, steps, own: own !== null,
       worker: prepared.worker, output: [], typed: [], changes: [], transcript: [], reading: false, shown: false,
@@ -252,21 +252,27 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     if (!program) return;
     const address = page.address();
     const memory = address.name === program.name ? address.memory : 0;
-    if (latest?.own && latest.program === program && ownProgram) start(program, memory, false, ownProgram);
-    else start(program, memory, page.steps());
+    // The person's own program again: of a compile with steps or without,
+    // as the step view is open or not, which "Your solution" makes.
+    if (latest?.own && latest.program === program && ownProgram) {
+      if (ownProgram.steps === page.steps()) start(program, memory, false, ownProgram);
+      else page.emit('own-again');
+    } else {
+      start(program, memory, page.steps());
+    }
     page.focusInput();
   }
 
   // The person's own program for the chosen one, compiled in the page
-  // (WASM, its module's bytes, its literals in CHARSET), run with INPUT
-  // (lines as bytes, typed ahead); Run again runs it again until the
-  // suite's program is run.
+  // (WASM, its module's bytes, its literals in CHARSET, compiled to give
+  // its STEPS), run with INPUT (lines as bytes, typed ahead); Run again
+  // runs it again until the suite's program is run.
   let ownProgram = null;
-  function runOwn(wasm, charset, input = []) {
+  function runOwn(wasm, charset, input = [], steps = false) {
     const program = page.current();
     if (!program) return;
-    ownProgram = { wasm, charset };
-    start(program, 0, false, { wasm, charset, input });
+    ownProgram = { wasm, charset, steps };
+    start(program, 0, false, { wasm, charset, input, steps });
     page.focusInput();
   }
   page.on('chosen', () => {

@@ -416,11 +416,12 @@ export function initSolution(page, { runs, loads }) {
   // The compiled program for the source as it stands: a promise of its
   // module's bytes, or null where it did not compile (said).
   async function compile() {
-    const key = JSON.stringify(state);
+    const steps = page.steps();
+    const key = JSON.stringify({ ...state, steps });
     if (compiled?.key === key) return compiled.wasm;
     working('compile');
     say('own.compiling');
-    const result = await compiler.compile({ source: state.source, file: fileName(), charset: ownCharset() });
+    const result = await compiler.compile({ source: state.source, file: fileName(), charset: ownCharset(), steps });
     working(null);
     if (result.stopped) {
       say('own.stopped');
@@ -439,7 +440,7 @@ export function initSolution(page, { runs, loads }) {
     }
     say('own.compiled', { seconds: result.seconds.toFixed(2) });
     page.emit('compiled');
-    compiled = { key, wasm: result.wasm };
+    compiled = { key, wasm: result.wasm, steps };
     return result.wasm;
   }
 
@@ -455,7 +456,7 @@ export function initSolution(page, { runs, loads }) {
     if (busy) return;
     const wasm = await compile();
     if (!wasm) return;
-    runs.runOwn(wasm, ownCharset(), input);
+    runs.runOwn(wasm, ownCharset(), input, compiled.steps);
     // The run is in the terminal, which comes into view.
     $('terminal').scrollIntoView({ block: 'nearest' });
   }
@@ -481,6 +482,22 @@ export function initSolution(page, { runs, loads }) {
   }
 
   runButton.addEventListener('click', () => run());
+  // "Show the steps" (or hiding them) while the terminal shows the person's
+  // own run: it is compiled again, with its steps or without, and run.
+  page.on('own-again', () => run());
+  // The step the step view shows, marked in the editor, which is read-only
+  // while the steps are shown.
+  page.on('step', (step) => {
+    if (!runs.own()) return;
+    const line = step?.where?.[0]?.file === fileName() ? step.where[0].line : 0;
+    editor?.markLine(line);
+  });
+  page.on('steps', (on) => {
+    editor?.readOnly(on);
+    if (!on) editor?.markLine(0);
+    if (on) say('own.editing-locked');
+    else if (said?.[0] === 'own.editing-locked') say(null);
+  });
   checkButton.addEventListener('click', () => check());
   stopButton.addEventListener('click', () => {
     if (busy === 'compile') compiler.stop();
