@@ -25,6 +25,9 @@
 //             download, for "Your solution" (own-compile.js)
 //   compiled  ()         the person's own program compiled: the compiler is
 //             kept in the browser from then on
+//   own-again ()         the person's own program is to run again, compiled
+//             with its steps or without as the step view is now (runs.js
+//             asks it of "Your solution")
 //   step      (step, before)  the step view shows STEP (a picture, with its
 //             WHERE), or null: the source view marks its lines, the frames'
 //             view shows its variables, marking those that changed since
