@@ -307,11 +307,23 @@ test('axe finds nothing serious with the tables shown, and the phone does not sc
     const faults = serious(await axeViolations(page));
     if (faults.length > 0) found.push(`at the ${size} size:\n${describe(faults)}`);
     await assertNoSideways(page, `at the ${size} size`);
-    // The table itself fits, its Remove buttons whole, in either language.
+    // The table itself fits, its Remove buttons whole, in either language;
+    // and the files table's sizes and buttons ("31 字节", 删除) are one line
+    // each, beside a name long enough to squeeze them.
+    const long = path.join(scratchDir(), `${'a-learners-file-with-a-long-name-'.repeat(2)}成绩.txt`);
+    fs.writeFileSync(long, 'x'.repeat(31));
+    await (await page.$('#upload')).uploadFile(long);
+    await waitFor(page, 'the long name listed', () => document.querySelectorAll('#files tbody tr').length >= 3);
     for (const lang of ['zh', 'en']) {
       await page.click(`.languages [data-language="${lang}"]`);
       const [scroll, box] = await page.$eval('.roster-scroll', (s) => [s.scrollWidth, s.clientWidth]);
       assert.ok(scroll <= box, `the roster's table is ${scroll} px wide in its ${box} px at the ${size} size (${lang})`);
+      const lines = await page.$$eval('#files tbody td:not(:first-child)', (cells) => cells.map((cell) => {
+        const range = document.createRange();
+        range.selectNodeContents(cell.querySelector('button') ?? cell);
+        return [cell.textContent, new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size];
+      }));
+      assert.ok(lines.length > 0 && lines.every(([, n]) => n === 1), `${size} (${lang}): ${JSON.stringify(lines)}`);
     }
     await page.$eval('#roster', (section) => section.scrollIntoView());
     await page.screenshot({ path: path.join(shotDir, `roster-${size}.png`) });
