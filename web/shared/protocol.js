@@ -71,21 +71,29 @@ export const toPage = Object.freeze({
 // is { name, wasm, charset }, WASM the compiled module's bytes (or a
 // WebAssembly.Module, which runs without the memory cap) and CHARSET the
 // one it was compiled with ('gbk' by default), by which the program's file
-// names are read; its 'ended' ERROR says a crash in words ("the program
-// crashed: ..."), or output stopped at outputLimit. With STEPS in its
-// 'load' (bytes compiled with STEPS), its runs tell each step of the
-// program (worker/own-steps.js, shared/wasm-steps.js), sent with its
-// output, before 'read' and 'ended', and every 8,192 steps as
+// names are read and its text values are shown; its 'ended' ERROR says a
+// crash in words ("the program crashed: ..."), or output stopped at
+// outputLimit. With STEPS in its 'load' (bytes compiled with STEPS), its
+// runs are pictured at each step as the step-giving build's are: 'steps'
+// {} once at the start, then 'pictures' { list } sent with its output,
+// before 'read', at the end and every 8,192 steps while it computes, each
+// picture { moment, output, nodes, more, left, where } with MOMENT 'call'
+// (a function's entry, after its prologue), 'branch' (a row of its line
+// table, or a turn of a loop), 'return', 'line', 'waits' or 'end', NODES
+// [] and WHERE the frames, innermost first (at most 64), each { fn, file
+// (the person's file's name), line, depth (0 for main's), vars } (worker/
+// own-steps.js, worker/own-pictures.js, shared/wasm-steps.js; a pointer
+// into the heap reads as 'other'); at most chainLimits.steps are kept, the
+// rest counted in LEFT. With STEPS 'raw', the steps themselves are told:
 //   steps { list, count }  LIST the steps since the last, each { offset
 //          (of the original module's code, as its DWARF gives addresses),
-//          kind ('entry', after a function's prologue; 'statement', a row
-//          of its line table, or a turn of a loop; 'return'), fn (the
-//          function's index in the original module), sp (__stack_pointer),
-//          depth (the program's own frames, 1 for main's; not those of
-//          the C library between them, as qsort's), base (the frame's
-//          base, as DW_AT_frame_base gives it, or null), locals ([[local,
-//          value]] of the wasm locals the DWARF names, or undefined) }; at
-//          most chainLimits.steps are kept, and COUNT counts them all
+//          kind ('entry', 'statement', 'return'), fn (the function's index
+//          in the original module), sp (__stack_pointer), depth (the
+//          program's own frames, 1 for main's; not those of the C library
+//          between them, as qsort's), base (the frame's base, as
+//          DW_AT_frame_base gives it, or null), locals ([[local, value]] of
+//          the wasm locals the DWARF names, or undefined) }; at most
+//          chainLimits.steps are kept, and COUNT counts them all
 // (a 'load' with STEPS whose program has no line table fails at 'load').
 // The compiler's files and the cache that keeps them are in
 // shared/compiler.js.

@@ -17,8 +17,10 @@
 // at the end.
 
 import { File, Directory, Fd, PreopenDirectory, WASI, WASIProcExit, wasi } from '@bjorn3/browser_wasi_shim';
-import { chainLimits, outputLimit, toPage, toWorker } from '../shared/protocol.js';
+import { blockEvent, chainLimits, outputLimit, toPage, toWorker } from '../shared/protocol.js';
+import { ChainPictures } from './chain-pictures.js';
 import { cappedModule } from './glue/own/memory.js';
+import { ownFrames } from './own-pictures.js';
 import { stepModule, stepRecorder } from './own-steps.js';
 
 const home = '/work';
@@ -59,14 +61,18 @@ function makeRun() {
   loaded.catch(() => {});  // told when the run is asked for
   let charset = 'gbk';
   let stepping = false;
+  let rawSteps = false;
 
   // Program NAME: WASM its bytes (an ArrayBuffer or a typed array), or a
   // WebAssembly.Module (which runs without the memory cap: the cap is set
-  // in the module's bytes). CHARSET ('gbk' or 'utf8') names its files.
-  // With STEPS (bytes only), its runs tell each step (own-steps.js).
+  // in the module's bytes). CHARSET ('gbk' or 'utf8') names its files and
+  // is the text its values are read in. With STEPS (bytes only), its runs
+  // are pictured at each step (own-steps.js, own-pictures.js); with STEPS
+  // 'raw', they tell the steps themselves.
   function load(name, wasm, withCharset, steps) {
     charset = withCharset === 'utf8' ? 'utf8' : 'gbk';
     stepping = Boolean(steps) && !(wasm instanceof WebAssembly.Module);
+    rawSteps = stepping && steps === 'raw';
     if (wasm instanceof WebAssembly.Module || wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) {
       gotProgram.resolve(wasm);
     } else {
@@ -97,7 +103,7 @@ function makeRun() {
   let stepsSent = 0;
   let countSent = 0;
   function flushSteps() {
-    if (recorder && (stepsSent < recorder.list.length || recorder.count > countSent)) {
+    if (recorder?.list && (stepsSent < recorder.list.length || recorder.count > countSent)) {
       const list = recorder.list.slice(stepsSent);
       stepsSent = recorder.list.length;
       countSent = recorder.count;
@@ -105,13 +111,29 @@ function makeRun() {
     }
   }
 
-  function flushOutput() {
+  // The pictures of the steps (chain-pictures.js, of the frames that
+  // own-pictures.js keeps), sent as the steps are, and every stepBatch
+  // steps while the program computes; ALL: every one, at the end.
+  let pictures = null;
+  let frames = null;
+  let sinceSent = 0;
+  let programMemory = null;
+  const memoryBuffer = () => programMemory?.buffer ?? null;
+  function flushPictures(all = false) {
+    if (!pictures) return;
+    sinceSent = 0;
+    const list = pictures.drain(all);
+    if (list.length > 0) post({ type: toPage.pictures, list });
+  }
+
+  function flushOutput(all = false) {
     flushSteps();
     if (outLength > 0) {
       const bytes = out.slice(0, outLength);
       outLength = 0;
       post({ type: toPage.output, bytes }, [bytes.buffer]);
     }
+    flushPictures(all);
   }
 
   function wrote() {
@@ -137,6 +159,7 @@ function makeRun() {
       if (outLength === out.length) flushOutput();
     }
     outTotal += taken.length;
+    if (pictures && taken.includes(10)) pictures.moment('line', memoryBuffer(), outTotal);
     if (taken.length < data.length) throw new OutputStopped();
     wrote();
   }
@@ -216,7 +239,8 @@ function makeRun() {
   function ended(status, error = null) {
     if (over) return;
     over = true;
-    flushOutput();
+    if (pictures) pictures.block(blockEvent.end, 0, 0, memoryBuffer(), outTotal);
+    flushOutput(true);
     post({ type: toPage.ended, status, error, files: directory ? directoryFiles() : [], change });
   }
 
@@ -297,10 +321,27 @@ function makeRun() {
       if (stepping) {
         const made = stepModule(program);
         if (made instanceof Error) throw new Error(`no steps can be given: ${made.message}`);
-        // (sent in batches of at most stepBatch while the program computes)
-        recorder = stepRecorder(made, chainLimits.steps, () => {
-          if (recorder.list.length - stepsSent >= stepBatch) flushSteps();
-        });
+        if (rawSteps) {
+          // (sent in batches of at most stepBatch while the program computes)
+          recorder = stepRecorder(made, chainLimits.steps, () => {
+            if (recorder.list.length - stepsSent >= stepBatch) flushSteps();
+          });
+        } else {
+          frames = ownFrames(program, made, charset, memoryBuffer);
+          pictures = ChainPictures({ types: [] }, frames.now);
+          recorder = {
+            imports: {
+              local() {},
+              at(id, sp) {
+                const moment = frames.step(id, sp);
+                if (moment === null) return;
+                pictures.moment(moment, memoryBuffer(), outTotal);
+                if (moment === 'return') frames.popped();
+                if (++sinceSent >= stepBatch) flushPictures();
+              },
+            },
+          };
+        }
         program = made.bytes;
       }
       module = program instanceof WebAssembly.Module ? program
@@ -318,13 +359,20 @@ function makeRun() {
     // writes are in DIRECTORY.
     directory = host.fds[3].dir;
     const imports = { ...host.wasiImport, ...namedPaths(host) };
-    const readStdin = imports.fd_read;
+    const plainRead = imports.fd_read;
+    // Each read of standard input is a moment pictured.
+    const readStdin = (fd, ...rest) => {
+      if (fd === 0) pictures?.moment('waits', memoryBuffer(), outTotal);
+      return plainRead(fd, ...rest);
+    };
+    imports.fd_read = readStdin;
     if (suspends) {
       imports.fd_read = new WebAssembly.Suspending(async (fd, iovs, count, readPointer) => {
+        if (fd === 0) pictures?.moment('waits', memoryBuffer(), outTotal);
         if (fd === 0 && pending.length === 0 && !inputEnded) {
           received(await askForLine());
         }
-        return readStdin(fd, iovs, count, readPointer);
+        return plainRead(fd, iovs, count, readPointer);
       });
     } else {
       while (!inputEnded) received(await askForLine());
@@ -339,6 +387,8 @@ function makeRun() {
       return;
     }
     host.inst = instance;
+    programMemory = instance.exports.memory;
+    if (pictures) post({ type: toPage.steps });
     try {
       if (suspends) await WebAssembly.promising(instance.exports._start)();
       else instance.exports._start();

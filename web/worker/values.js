@@ -28,10 +28,10 @@ export function same(a, b) {
   return true;
 }
 
-// The text of BYTES (GBK), up to the first NUL.
-function textOf(bytes) {
+// The text of BYTES (GBK, or as TEXT decodes), up to the first NUL.
+function textOf(bytes, text = decoder) {
   const end = bytes.indexOf(0);
-  return decoder.decode(end < 0 ? bytes : bytes.subarray(0, end));
+  return text.decode(end < 0 ? bytes : bytes.subarray(0, end));
 }
 
 const fits = (view, address, size) => address >= 0 && size >= 0 && address + size <= view.byteLength;
@@ -92,7 +92,7 @@ function cells(view, address, of, count, targets, depth) {
 // alternate layout), 12 bytes: a short string holds its bytes from 0 and
 // its length in byte 11; a long one, the top bit of byte 11 set, holds its
 // bytes' address at 0 and its length at 4.
-function stringValue(view, address) {
+function stringValue(view, address, text = decoder) {
   const last = view.getUint8(address + 11);
   let length;
   let data;
@@ -105,7 +105,7 @@ function stringValue(view, address) {
   }
   const shown = Math.min(length, longestText);
   if (length > 0x7fffffff || !fits(view, data, shown)) return { other: 'std::string' };
-  return { chars: decoder.decode(new Uint8Array(view.buffer, data, shown)), length, size: length };
+  return { chars: text.decode(new Uint8Array(view.buffer, data, shown)), length, size: length };
 }
 
 // Which variable of which frame holds ADDRESS: { depth, name, index? }, or
@@ -164,7 +164,8 @@ function pointerValue(view, address, to, targets) {
 // The value at ADDRESS of the table's type TYPE. TARGETS: { types, frames
 // (the run's frames, outermost first, each { fn, base }), heap ({ nodeAt,
 // blockAt }), blocks (the heap's blocks pointed at so far, by id, filled
-// here) }.
+// here), decoder (a TextDecoder for the program's text; none: GBK, as the
+// suite's programs write it) }.
 export function readValue(view, address, type, targets, depth = 0) {
   const described = targets.types[type];
   if (!described) return { other: '?' };
@@ -185,13 +186,13 @@ export function readValue(view, address, type, targets, depth = 0) {
       return { text: named ? named[1] : String(number) };
     }
     case 'string':
-      return stringValue(view, address);
+      return stringValue(view, address, targets.decoder);
     case 'array': {
       const element = targets.types[described.of];
       if (element?.kind === 'char') {
         const bytes = new Uint8Array(view.buffer, address, described.count);
         const end = bytes.indexOf(0);
-        return { chars: textOf(bytes), length: end < 0 ? described.count : end, size: described.count };
+        return { chars: textOf(bytes, targets.decoder), length: end < 0 ? described.count : end, size: described.count };
       }
       if (depth >= deepest) return { other: described.name };
       return cells(view, address, described.of, described.count, targets, depth);
@@ -212,7 +213,7 @@ export function readValue(view, address, type, targets, depth = 0) {
         // A char pointer's text; one into none of the program's variables
         // or blocks points at its constant text (a string literal).
         const bytes = new Uint8Array(view.buffer, target, Math.min(longestText, view.byteLength - target));
-        value.chars = textOf(bytes);
+        value.chars = textOf(bytes, targets.decoder);
         if (value.pointer === 'other') value.pointer = 'text';
       }
       return value;

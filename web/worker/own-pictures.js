@@ -1,0 +1,145 @@
+// The frames of a person's own program at each of its steps (worker/
+// own-steps.js), and the values of their variables, as the pictures of the
+// suite's step-giving build give them (worker/chain-pictures.js, with
+// worker/step-frames.js' frames): the module's debugging information gives
+// the table of its frames (shared/frame-table.js: each function's code
+// range, its parameters and locals with their types and places in the
+// frame) and its line table each hook's line; the hooks give each frame's
+// base. Only memory is read: nothing here calls into the program.
+
+import { lineRows, readDwarf } from '../shared/dwarf.js';
+import { codeOffset, frameTable } from '../shared/frame-table.js';
+import { readValue, same } from './values.js';
+
+// The most frames a picture shows, innermost first (as step-frames.js').
+export const mostFrames = 64;
+
+// Whether a function declared in FILE (a path) is the person's: not the
+// page's own files (own/*) nor the compiler's headers.
+const ownFile = (file) => !/(^|\/)own\//.test(file ?? '') &&
+  !/^\/usr\/|\/(sysroot|include\/c\+\+|wasi-sysroot|lib\/clang)\//.test(file ?? '');
+
+// A heap of no blocks known: a pointer into it reads as 'other'.
+const noHeap = Object.freeze({ nodeAt: () => null, blockAt: () => null, freedAt: () => null });
+
+// The frames of the program of module BYTES (its original, with its DWARF)
+// as MADE (stepModule's) tells its steps, its text in CHARSET ('gbk' or
+// 'utf8'), its memory's buffer MEMORY(): step(id, sp) follows hook ID and
+// gives the moment it is ('call', 'branch', 'return'); popped() after a
+// return's picture; now() the frames, for ChainPictures.
+export function ownFrames(bytes, made, charset, memory) {
+  const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0);
+  const dwarf = readDwarf(input);
+  const code = codeOffset(input);
+  const table = frameTable(dwarf.entries, ownFile, code);
+  const { functions, types } = table;
+
+  // Each hook's line: the line table's row at or before its offset, of the
+  // program's own file.
+  const rows = dwarf.units.filter((unit) => unit.line && ownFile(unit.name))
+    .flatMap((unit) => lineRows(dwarf, unit).filter((row) => !row.endSequence &&
+      (row.file === unit.name || row.file?.endsWith(`/${unit.name.replace(/^\/+/, '')}`))))
+    .sort((a, b) => a.address - b.address);
+  const lineAt = (offset) => {
+    let low = 0;
+    let high = rows.length - 1;
+    let found = null;
+    while (low <= high) {
+      const middle = (low + high) >> 1;
+      if (rows[middle].address <= offset) {
+        found = rows[middle];
+        low = middle + 1;
+      } else high = middle - 1;
+    }
+    return found ? found.line : 0;
+  };
+  const functionAt = (at) => functions.find((fn) => at >= fn.low && at < fn.high) ?? null;
+  const hooks = made.hooks.map((hook) => ({ ...hook, line: lineAt(hook.offset), at: code + hook.offset }));
+  const byFn = new Map(made.functions.map((fn) => [fn.fn, fn]));
+  const tableOf = new Map();
+  const unitName = (dwarf.units.find((unit) => unit.line && ownFile(unit.name))?.name ?? '?').replace(/^.*\//, '');
+
+  const decoder = charset === 'utf8' ? new TextDecoder('utf-8') : undefined;
+  const frames = [];  // outermost first: { fn (the table's, or null), code, name, file, base, line, at, furthest, entering }
+
+  // Whether VARIABLE of FRAME holds its value: a parameter from its
+  // function's first statement on; a local once the frame has run a
+  // statement past its declaration's line, and not where the block it is
+  // declared in begins again (a loop's next turn) before that line.
+  const isSet = (frame, variable) => {
+    if (variable.param) return !frame.entering;
+    if (variable.scopes && frame.line < variable.line &&
+        variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) return false;
+    return frame.furthest > variable.line;
+  };
+
+  return {
+    functions,
+    types,
+    step(id, sp) {
+      const hook = hooks[id];
+      if (hook.kind === 'entry') {
+        const fn = byFn.get(hook.fn);
+        const base = fn?.frameSize == null ? null : fn.writesBack ? sp : sp - fn.frameSize;
+        if (!tableOf.has(hook.fn)) tableOf.set(hook.fn, functionAt(hook.at));
+        const described = tableOf.get(hook.fn);
+        frames.push({
+          fn: described, code: hook.fn, name: described?.name ?? '?', file: described?.file ?? unitName, base,
+          line: hook.line, at: hook.at, furthest: 0, entering: true,
+        });
+        return 'call';
+      }
+      const frame = frames[frames.length - 1];
+      if (!frame || frame.code !== hook.fn) return null;
+      frame.line = hook.line;
+      frame.at = hook.at;
+      if (hook.kind === 'return') {
+        frame.entering = false;
+        return 'return';
+      }
+      frame.entering = false;
+      if (hook.line > frame.furthest) frame.furthest = hook.line;
+      return 'branch';
+    },
+    // The return pictured: its frame goes.
+    popped() {
+      frames.pop();
+    },
+    // The frames now, innermost first, each { fn, file, line, depth, vars }.
+    now() {
+      const buffer = memory();
+      const view = buffer ? new DataView(buffer) : null;
+      const targets = { frames, functions, types, heap: noHeap, blocks: new Map(), decoder };
+      const where = frames.slice(-mostFrames).reverse().map((frame, k) => {
+        const out = { fn: frame.name, file: frame.file, line: frame.line, depth: frames.length - 1 - k };
+        if (frame.fn && view && frame.base !== null) {
+          const vars = [];
+          for (const variable of frame.fn.vars) {
+            if (variable.scopes && !variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) continue;
+            vars.push({
+              name: variable.name,
+              type: types[variable.type]?.name ?? '?',
+              value: isSet(frame, variable) ? readValue(view, frame.base + variable.at, variable.type, targets)
+                : { unset: true },
+              ...(variable.param ? { param: true } : {}),
+            });
+          }
+          // The values as at the step before are the same objects.
+          if (!same(vars, frame.vars)) {
+            const before = new Map((frame.vars ?? []).map((each) => [each.name, each]));
+            frame.vars = vars.map((each) => {
+              const old = before.get(each.name);
+              return old && same(old, each) ? old : each;
+            });
+          }
+          out.vars = frame.vars;
+        }
+        if (frame.shown && frame.shown.line === out.line && frame.shown.file === out.file &&
+            frame.shown.vars === out.vars && frame.shown.depth === out.depth) return frame.shown;
+        frame.shown = out;
+        return out;
+      });
+      return { where, heap: [] };
+    },
+  };
+}
