@@ -1,18 +1,22 @@
 // A person's own program's steps in headless Chromium: compiled with steps
 // by the page's compiler worker (compile-worker.js), run by the worker of
 // its run (own-program-worker.js) with JSPI and without it, driven by
-// their messages (shared/protocol.js) as the page drives them. What the
-// steps say is held to the program in tests/web/wasm_steps_test.mjs (under
-// node); here, that the browser's workers give them around a read.
+// their messages (shared/protocol.js) as the page drives them: the run's
+// pictures, one at each step, with the frames and their variables' values
+// read from the program's memory, around its reads and what it prints.
 //
 // How it is run, and what it shares with the page's other browser tests:
 // harness.mjs.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { address, browser, stopServer, wait } from './harness.mjs';
 
-const source = `#include <stdio.h>
+const learner = (name) => fs.readFileSync(path.join(import.meta.dirname, 'learners', name), 'utf8');
+
+const fact = `#include <stdio.h>
 
 int fact(int n) {
     if (n <= 1) return 1;
@@ -28,9 +32,51 @@ int main(void) {
 }
 `;
 
-// In the page: compiles SOURCE with steps, then runs it once in a worker
-// (without JSPI unless JSPI), giving LINE at its read: what it said.
-function compileAndRun(source, line, jspi) {
+// divscan as a learner writes it from the README: every candidate up to the smaller number.
+const divscan = `#include <stdio.h>
+
+int main(void)
+{
+    int a, b, i, small, gcd = 1;
+    long long lcm;
+    printf("please input two numbers\\n");
+    scanf("%d %d", &a, &b);
+    small = a < b ? a : b;
+    for (i = 1; i <= small; i++) {
+        if (a % i == 0 && b % i == 0)
+            gcd = i;
+    }
+    lcm = (long long)a / gcd * b;
+    printf("这两个数的最小公倍数为%lld\\n", lcm);
+    printf("这两个数的最大公约数为%d\\n", gcd);
+    return 0;
+}
+`;
+
+const hero = `#include <stdio.h>
+#include <string.h>
+
+struct hero { int level; int gold; };
+
+int worth(struct hero h) {
+    int total = h.level * 100 + h.gold;
+    return total;
+}
+
+int main(void) {
+    char name[20];
+    int debt = -2500;
+    struct hero h = {7, -30};
+    strcpy(name, "张无忌");
+    printf("%s %d %d\\n", name, debt, worth(h));
+    return 0;
+}
+`;
+
+// In the page: compiles SOURCE as FILE with steps in CHARSET, then runs it
+// once in a worker (without JSPI unless JSPI), giving the LINES at its reads
+// (then the end of input): the messages' types, the pictures, the output.
+function compileAndRun({ source, file, charset, lines, jspi }) {
   return new Promise((resolve) => {
     const compiler = new Worker('compile-worker.js');
     compiler.onmessage = ({ data }) => {
@@ -44,48 +90,123 @@ function compileAndRun(source, line, jspi) {
         `delete WebAssembly.Suspending; importScripts(${JSON.stringify(new URL('own-program-worker.js', location.href).href)});`,
       ], { type: 'text/javascript' })));
       const heard = [];
-      const steps = [];
-      let output = '';
-      let stepsAtRead = null;
+      const pictures = [];
+      let output = [];
+      let reads = 0;
       worker.onmessage = ({ data: message }) => {
         heard.push(message.type);
-        if (message.type === 'steps') steps.push(...message.list.map((step) => `${step.kind} ${step.depth}`));
-        if (message.type === 'output') output += new TextDecoder().decode(message.bytes);
+        if (message.type === 'pictures') pictures.push(...message.list);
+        if (message.type === 'output') output.push(...message.bytes);
         if (message.type === 'read') {
-          stepsAtRead ??= steps.length;
-          worker.postMessage({ type: 'input', bytes: heard.filter((type) => type === 'read').length === 1 ? new TextEncoder().encode(line) : null });
+          const line = lines[reads++];
+          worker.postMessage({ type: 'input', bytes: line === undefined ? null : new TextEncoder().encode(line) });
         }
         if (message.type === 'ended' || message.type === 'failed') {
           worker.terminate();
-          resolve({ heard, steps, stepsAtRead, output, status: message.status });
+          output = new TextDecoder(charset === 'utf8' ? 'utf-8' : 'gbk').decode(new Uint8Array(output));
+          resolve({ heard, pictures, output, status: message.status, error: message.error });
         }
       };
-      worker.postMessage({ type: 'load', name: 'fact', wasm: data.wasm, charset: 'utf8', steps: true });
+      worker.postMessage({ type: 'load', name: file, wasm: data.wasm, charset, steps: true });
       worker.postMessage({ type: 'run', files: [], memory: 0 });
     };
-    compiler.postMessage({ type: 'compile', id: 1, source, file: 'fact.c', charset: 'utf8', steps: true });
+    compiler.postMessage({ type: 'compile', id: 1, source, file, charset, steps: true });
   });
 }
 
-test('a program compiled with steps tells them as it runs, with JSPI and without', async () => {
-  const page = await browser.newPage();
+// A picture's frame of FN (innermost first, the Kth of them): its variables by name, as text.
+const frameOf = (picture, fn, k = 0) => picture.where.filter((frame) => frame.fn === fn)[k];
+const valuesOf = (frame) => Object.fromEntries(frame.vars.map(({ name, value }) =>
+  [name, value.unset ? 'unset' : value.text ?? value.chars ?? value.fields?.map((field) => `${field.name}=${field.value.text}`).join(' ')]));
+
+let page;
+const run = async (options) => {
+  page ??= await browser.newPage();
   page.setDefaultTimeout(10 * wait);
-  await page.goto(`${address}programs.json`, { timeout: wait });
+  if (page.url() === 'about:blank') await page.goto(`${address}programs.json`, { timeout: wait });
+  const ran = await page.evaluate(compileAndRun, { charset: 'utf8', lines: [], jspi: true, ...options });
+  assert.equal(ran.failed, undefined, ran.failed);
+  assert.equal(ran.error, null);
+  return ran;
+};
+
+test('a program compiled with steps is pictured at each step, around its read, with JSPI and without', async () => {
   for (const jspi of [true, false]) {
-    const ran = await page.evaluate(compileAndRun, source, '4\n', jspi);
-    assert.equal(ran.failed, undefined, ran.failed);
+    const said = jspi ? 'with JSPI' : 'without';
+    const ran = await run({ source: fact, file: 'fact.c', lines: ['4\n'], jspi });
     assert.equal(ran.output, 'n: 24\n');
     assert.equal(ran.status, 0);
-    // 4! nests fact four deep under main; main's entry and its statements before the read.
-    const depths = ran.steps.filter((step) => step.startsWith('entry')).map((step) => Number(step.split(' ')[1]));
-    assert.deepEqual(depths, [1, 2, 3, 4, 5], `${jspi ? 'with' : 'without'} JSPI`);
-    assert.equal(ran.steps.at(-1), 'return 1');
-    assert.equal(ran.heard.at(-2), 'steps');
+    // (without JSPI, every line is asked for before the run starts)
+    assert.equal(ran.heard.filter((type) => type !== 'read')[0], 'steps', said);
+    assert.equal(ran.heard.filter((type) => type === 'steps').length, 1);
+    // 4! nests fact four deep under main, each frame named, at its file and line: a call at its function's
+    // first line, its callers at their calls.
+    const calls = ran.pictures.filter((picture) => picture.moment === 'call');
+    assert.deepEqual(calls.map((picture) => [picture.where[0].fn, picture.where[0].depth]),
+                     [['main', 0], ['fact', 1], ['fact', 2], ['fact', 3], ['fact', 4]], said);
+    const deepest = calls.at(-1);
+    assert.deepEqual(deepest.where.map((frame) => [frame.fn, frame.file, frame.line]),
+                     [['fact', 'fact.c', 3], ['fact', 'fact.c', 5], ['fact', 'fact.c', 5], ['fact', 'fact.c', 5],
+                      ['main', 'fact.c', 12]], said);
+    // A call's parameter shows the value passed.
+    assert.deepEqual(deepest.where.map((frame) => valuesOf(frame).n), ['1', '2', '3', '4', '4'], said);
+    assert.deepEqual(ran.pictures.map((picture) => picture.moment).filter((moment) => !['call', 'branch', 'return'].includes(moment)),
+                     ['waits', 'line', 'end'], said);
+    const lined = ran.pictures.find((picture) => picture.moment === 'line');
+    assert.equal(lined.output, 'n: 24\n'.length);
+    assert.ok(ran.pictures.every((picture) => picture.left === 0 && Array.isArray(picture.nodes)));
     if (jspi) {
-      // The steps up to the read (main's, to its scanf) come before it, the rest after.
-      assert.equal(ran.heard[ran.heard.indexOf('read') - 1], 'steps');
-      assert.deepEqual(ran.steps.slice(0, ran.stepsAtRead), ['entry 1', 'statement 1', 'statement 1']);
+      // The pictures up to the read (main's, to its scanf) come before it.
+      const read = ran.heard.indexOf('read');
+      assert.equal(ran.heard[read - 1], 'pictures');
+      assert.equal(ran.heard.at(-1), 'ended');
     }
+  }
+});
+
+test('a recursion\'s frames each hold their own parameter, over main\'s', async () => {
+  const ran = await run({ source: learner('binform_right.c'), file: 'binform.c', lines: ['6\n'] });
+  assert.equal(ran.output, 'Please input a number:\n1 1 0 \n');
+  const deepest = ran.pictures.reduce((most, picture) => (picture.where.length > most.where.length ? picture : most));
+  const frames = deepest.where.slice().reverse();
+  assert.deepEqual(frames.map((frame) => frame.fn), ['main', 'binary', 'binary', 'binary']);
+  assert.deepEqual(frames.map((frame) => frame.depth), [0, 1, 2, 3]);
+  const parameters = frames.slice(1).map((frame) => frame.vars.find((variable) => variable.param));
+  assert.deepEqual(parameters.map((variable) => [variable.name, variable.type, variable.value.text]),
+                   [['n', 'int', '6'], ['n', 'int', '3'], ['n', 'int', '1']]);
+  assert.equal(valuesOf(frames[0]).n, '6');
+});
+
+test('a loop\'s counter rises by one from step to step, and the printed numbers are the frame\'s', async () => {
+  const ran = await run({ source: divscan, file: 'divscan.c', charset: 'gbk', lines: ['12 18\n'] });
+  assert.equal(ran.output, 'please input two numbers\n这两个数的最小公倍数为36\n这两个数的最大公约数为6\n');
+  const main = ran.pictures.filter((picture) => picture.moment !== 'end').map((picture) => frameOf(picture, 'main'));
+  assert.deepEqual(ran.pictures.at(-1).where, []);
+  assert.ok(main.every((frame) => frame.file === 'divscan.c'));
+  // Before its line has run, a local is not set; after the read, a and b are.
+  assert.equal(valuesOf(main[0]).small, 'unset');
+  const counts = main.map((frame) => valuesOf(frame).i).filter((value, k, all) => value !== 'unset' && value !== all[k - 1]);
+  assert.deepEqual(counts.slice(counts.indexOf('1')).map(Number), Array.from({ length: 13 }, (_, k) => k + 1));
+  // At each line printed, the frame holds what it printed.
+  const lines = ran.pictures.filter((picture) => picture.moment === 'line').slice(1).map((picture) => valuesOf(frameOf(picture, 'main')));
+  assert.deepEqual(lines.map(({ lcm, gcd }) => [lcm, gcd]), [['36', '6'], ['36', '6']]);
+  assert.deepEqual([lines[0].a, lines[0].b], ['12', '18']);
+});
+
+test('a char array of Chinese reads as its text in either charset, a struct by value by field, a negative int as written', async () => {
+  for (const charset of ['gbk', 'utf8']) {
+    const ran = await run({ source: hero, file: 'hero.c', charset });
+    assert.equal(ran.output, '张无忌 -2500 670\n', charset);
+    const atPrint = ran.pictures.find((picture) => picture.moment === 'call' && picture.where[0].fn === 'worth');
+    const [worth, main] = atPrint.where;
+    assert.deepEqual(valuesOf(main), { name: '张无忌', debt: '-2500', h: 'level=7 gold=-30' }, charset);
+    assert.deepEqual(valuesOf(worth), { h: 'level=7 gold=-30', total: 'unset' }, charset);
+    assert.equal(worth.vars[0].param, true);
+    const name = main.vars.find((variable) => variable.name === 'name');
+    assert.equal(name.type, 'char[20]');
+    assert.equal(name.value.size, 20);
+    const returning = ran.pictures.find((picture) => picture.moment === 'return' && picture.where[0].fn === 'worth');
+    assert.equal(valuesOf(returning.where[0]).total, '670');
   }
   await page.close();
   await stopServer();
