@@ -75,8 +75,9 @@ int main(void) {
 
 // In the page: compiles SOURCE as FILE with steps in CHARSET, then runs it
 // once in a worker (without JSPI unless JSPI), giving the LINES at its reads
-// (then the end of input): the messages' types, the pictures, the output.
-function compileAndRun({ source, file, charset, lines, jspi }) {
+// (then the end of input): the messages' types, the pictures (or with
+// COUNTED, how many, in what batches, and the last two), the output.
+function compileAndRun({ source, file, charset, lines, jspi, counted }) {
   return new Promise((resolve) => {
     const compiler = new Worker('compile-worker.js');
     compiler.onmessage = ({ data }) => {
@@ -91,11 +92,15 @@ function compileAndRun({ source, file, charset, lines, jspi }) {
       ], { type: 'text/javascript' })));
       const heard = [];
       const pictures = [];
+      const batches = [];
       let output = [];
       let reads = 0;
       worker.onmessage = ({ data: message }) => {
         heard.push(message.type);
-        if (message.type === 'pictures') pictures.push(...message.list);
+        if (message.type === 'pictures' && counted) {
+          batches.push(message.list.length);
+          pictures.splice(0, pictures.length, ...[...pictures, ...message.list].slice(-2));
+        } else if (message.type === 'pictures') pictures.push(...message.list);
         if (message.type === 'output') output.push(...message.bytes);
         if (message.type === 'read') {
           const line = lines[reads++];
@@ -104,7 +109,7 @@ function compileAndRun({ source, file, charset, lines, jspi }) {
         if (message.type === 'ended' || message.type === 'failed') {
           worker.terminate();
           output = new TextDecoder(charset === 'utf8' ? 'utf-8' : 'gbk').decode(new Uint8Array(output));
-          resolve({ heard, pictures, output, status: message.status, error: message.error });
+          resolve({ heard, pictures, batches, output, status: message.status, error: message.error });
         }
       };
       worker.postMessage({ type: 'load', name: file, wasm: data.wasm, charset, steps: true });
@@ -191,6 +196,26 @@ test('a loop\'s counter rises by one from step to step, and the printed numbers 
   const lines = ran.pictures.filter((picture) => picture.moment === 'line').slice(1).map((picture) => valuesOf(frameOf(picture, 'main')));
   assert.deepEqual(lines.map(({ lcm, gcd }) => [lcm, gcd]), [['36', '6'], ['36', '6']]);
   assert.deepEqual([lines[0].a, lines[0].b], ['12', '18']);
+});
+
+test('a long computation is pictured as far as a run keeps, the rest counted, sent in batches as it runs', async () => {
+  const source = `int main(void) {
+    volatile int total = 0;
+    for (int i = 0; i < 2000000; i++) {
+        total += i & 7;
+    }
+    return total == 7000000 ? 0 : 1;
+}
+`;
+  const ran = await run({ source, file: 'count.c', counted: true });
+  assert.equal(ran.status, 0);
+  const { chainLimits } = await import('../../web/shared/protocol.js');
+  // 4,000,005 steps: the first chainLimits.steps pictured, and the end.
+  assert.equal(ran.batches.reduce((sum, size) => sum + size, 0), chainLimits.steps + 1);
+  assert.ok(ran.batches.length > 10 && ran.batches.every((size) => size <= 8192), 'sent in batches as it runs');
+  const [last, end] = ran.pictures;
+  assert.equal(last.left, 0);
+  assert.deepEqual([end.moment, end.left], ['end', 4000005 - chainLimits.steps]);
 });
 
 test('a char array of Chinese reads as its text in either charset, a struct by value by field, a negative int as written', async () => {
