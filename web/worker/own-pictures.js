@@ -7,7 +7,7 @@
 // frame) and its line table each hook's line; the hooks give each frame's
 // base. Only memory is read: nothing here calls into the program.
 
-import { lineRows, readDwarf } from '../shared/dwarf.js';
+import { decodeExpression, lineRows, readDwarf } from '../shared/dwarf.js';
 import { codeOffset, frameTable } from '../shared/frame-table.js';
 import { readValue, same } from './values.js';
 
@@ -22,14 +22,41 @@ const ownFile = (file) => !/(^|\/)own\//.test(file ?? '') &&
 // A heap of no blocks known: a pointer into it reads as 'other'.
 const noHeap = Object.freeze({ nodeAt: () => null, blockAt: () => null, freedAt: () => null });
 
+// A variable whose place is a wasm local (DW_OP_WASM_location 0x0 L: a
+// struct passed by value, whose address the local holds) is given to the
+// table as at MARKED - L, and read where the local its hooks tell points.
+const marked = -(2 ** 30);
+function sleb(value) {
+  const out = [];
+  for (;;) {
+    const byte = value & 0x7f;
+    value >>= 7;
+    const done = (value === 0 && (byte & 0x40) === 0) || (value === -1 && (byte & 0x40) !== 0);
+    out.push(done ? byte : byte | 0x80);
+    if (done) return out;
+  }
+}
+function markLocals(dwarf) {
+  for (const entry of dwarf.entries.values()) {
+    if (entry.tag !== 'DW_TAG_variable' && entry.tag !== 'DW_TAG_formal_parameter') continue;
+    const location = entry.attributes.get('DW_AT_location');
+    if (!(location instanceof Uint8Array)) continue;
+    const [first] = decodeExpression(location, entry.unit);
+    if (first?.op !== 'DW_OP_WASM_location' || first.args[0] !== 0) continue;
+    entry.attributes.set('DW_AT_location', new Uint8Array([0x91, ...sleb(marked - first.args[1])]));
+  }
+}
+
 // The frames of the program of module BYTES (its original, with its DWARF)
 // as MADE (stepModule's) tells its steps, its text in CHARSET ('gbk' or
 // 'utf8'), its memory's buffer MEMORY(): step(id, sp) follows hook ID and
-// gives the moment it is ('call', 'branch', 'return'); popped() after a
-// return's picture; now() the frames, for ChainPictures.
+// gives the moment it is ('call', 'branch', 'return'), local(index,
+// value) as the hooks' import tells a wasm local before it; popped() after
+// a return's picture; now() the frames, for ChainPictures.
 export function ownFrames(bytes, made, charset, memory) {
   const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0);
   const dwarf = readDwarf(input);
+  markLocals(dwarf);
   const code = codeOffset(input);
   const table = frameTable(dwarf.entries, ownFile, code);
   const { functions, types } = table;
@@ -73,10 +100,21 @@ export function ownFrames(bytes, made, charset, memory) {
     return frame.furthest > variable.line;
   };
 
+  const told = new Map();  // the wasm locals told for the next hook
+  const placeOf = (frame, variable) => {
+    if (variable.at > marked) return frame.base + variable.at;
+    return frame.locals?.get(marked - variable.at) ?? null;
+  };
+
   return {
     functions,
     types,
+    local(index, value) {
+      told.set(made.locals[index].local, value >>> 0);
+    },
     step(id, sp) {
+      const locals = told.size ? new Map(told) : null;
+      told.clear();
       const hook = hooks[id];
       if (hook.kind === 'entry') {
         const fn = byFn.get(hook.fn);
@@ -85,12 +123,13 @@ export function ownFrames(bytes, made, charset, memory) {
         const described = tableOf.get(hook.fn);
         frames.push({
           fn: described, code: hook.fn, name: described?.name ?? '?', file: described?.file ?? unitName, base,
-          line: hook.line, at: hook.at, furthest: 0, entering: true,
+          line: hook.line, at: hook.at, furthest: 0, entering: true, locals,
         });
         return 'call';
       }
       const frame = frames[frames.length - 1];
       if (!frame || frame.code !== hook.fn) return null;
+      if (locals) frame.locals = locals;
       frame.line = hook.line;
       frame.at = hook.at;
       if (hook.kind === 'return') {
@@ -116,11 +155,12 @@ export function ownFrames(bytes, made, charset, memory) {
           const vars = [];
           for (const variable of frame.fn.vars) {
             if (variable.scopes && !variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) continue;
+            const place = placeOf(frame, variable);
             vars.push({
               name: variable.name,
               type: types[variable.type]?.name ?? '?',
-              value: isSet(frame, variable) ? readValue(view, frame.base + variable.at, variable.type, targets)
-                : { unset: true },
+              value: place === null ? { other: types[variable.type]?.name ?? '?' }
+                : isSet(frame, variable) ? readValue(view, place, variable.type, targets) : { unset: true },
               ...(variable.param ? { param: true } : {}),
             });
           }

@@ -331,7 +331,7 @@ function makeRun() {
           pictures = ChainPictures({ types: [] }, frames.now);
           recorder = {
             imports: {
-              local() {},
+              local: frames.local,
               at(id, sp) {
                 const moment = frames.step(id, sp);
                 if (moment === null) return;
