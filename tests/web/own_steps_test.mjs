@@ -198,6 +198,26 @@ test('a loop\'s counter rises by one from step to step, and the printed numbers 
   assert.deepEqual([lines[0].a, lines[0].b], ['12', '18']);
 });
 
+test('a loop\'s block local is not set where a turn begins again, before its declaration runs', async () => {
+  const source = `#include <stdio.h>
+
+int main(void) {
+    for (int k = 0; k < 3; k++) {
+        int sq = k * k;
+        printf("%d\\n", sq);
+    }
+    return 0;
+}
+`;
+  const ran = await run({ source, file: 'squares.c' });
+  assert.equal(ran.output, '0\n1\n4\n');
+  const atDeclaration = ran.pictures.filter((picture) => picture.moment === 'branch' && picture.where[0].line === 5)
+    .map((picture) => valuesOf(picture.where[0]));
+  assert.deepEqual(atDeclaration, [{ k: '0', sq: 'unset' }, { k: '1', sq: 'unset' }, { k: '2', sq: 'unset' }]);
+  const atPrint = ran.pictures.filter((picture) => picture.moment === 'line').map((picture) => valuesOf(picture.where[0]).sq);
+  assert.deepEqual(atPrint, ['0', '1', '4']);
+});
+
 test('a long computation is pictured as far as a run keeps, the rest counted, sent in batches as it runs', async () => {
   const source = `int main(void) {
     volatile int total = 0;

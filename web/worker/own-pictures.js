@@ -89,14 +89,30 @@ export function ownFrames(bytes, made, charset, memory) {
   const decoder = charset === 'utf8' ? new TextDecoder('utf-8') : undefined;
   const frames = [];  // outermost first: { fn (the table's, or null), code, name, file, base, line, at, furthest, entering }
 
+  // Where the code of a block's local's declaration begins: the first
+  // statement of its line within its block.
+  const declared = new Map();
+  for (const fn of functions) {
+    for (const variable of fn.vars) {
+      if (!variable.scopes) continue;
+      const starts = rows.filter((row) => row.isStmt && row.line === variable.line)
+        .map((row) => code + row.address)
+        .filter((at) => variable.scopes.some(([low, high]) => at >= low && at < high));
+      if (starts.length > 0) declared.set(variable, Math.min(...starts));
+    }
+  }
+
   // Whether VARIABLE of FRAME holds its value: a parameter from its
   // function's first statement on; a local once the frame has run a
   // statement past its declaration's line, and not where the block it is
-  // declared in begins again (a loop's next turn) before that line.
+  // declared in begins again (a loop's next turn) before its declaration
+  // runs.
   const isSet = (frame, variable) => {
     if (variable.param) return !frame.entering;
-    if (variable.scopes && frame.line < variable.line &&
-        variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) return false;
+    if (variable.scopes && variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) {
+      const start = declared.get(variable);
+      if (start !== undefined ? frame.at <= start : frame.line < variable.line) return false;
+    }
     return frame.furthest > variable.line;
   };
 
