@@ -188,7 +188,10 @@ TEST(Randsort, ListsOfTenAndTwentyFiveBreakAfterEveryTenth) {
 
 // The first list is the generator's draws, each taken modulo 1000, in
 // index order, after one seeding with the time in whole seconds: the time of
-// some second from the run's start to its end, however long the run takes.
+// some second from the run's start to its end, however long the run takes,
+// or of the second either side of them (the program's clock is another
+// process's, node's for the WebAssembly build, read by other means, and was
+// seen a second off on a busy machine).
 TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
 #if defined(SUITE_WINDOWS_PROGRAMS)
   GTEST_SKIP() << "the Windows C library draws other numbers";
@@ -201,7 +204,7 @@ TEST(Randsort, DrawsFromTheGeneratorSeededWithTheTimeInSeconds) {
   std::size_t pos = heading.size();
   const std::vector<int> drawn = take_list(out, pos, 25);
   std::string seeds;
-  for (std::time_t second = start; second <= end; ++second) {
+  for (std::time_t second = start - 1; second <= end + 1; ++second) {
     suite::c_rand rand(static_cast<unsigned>(second));
     std::vector<int> expected(25);
     for (int& value : expected) value = rand() % 1000;

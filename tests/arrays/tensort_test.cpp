@@ -91,7 +91,9 @@ TEST(Tensort, PrintsTheHeadingAndTenNumbersInOrderOnOneLine) {
 
 // The ten numbers are the generator's first ten draws, each taken modulo
 // 10000, after seeding with the time in whole seconds: the time of some
-// second from the run's start to its end, however long the run takes.
+// second from the run's start to its end, however long the run takes, or
+// of the second either side of them (the program's clock is another
+// process's, node's for the WebAssembly build, read by other means).
 TEST(Tensort, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
 #if defined(SUITE_WINDOWS_PROGRAMS)
   GTEST_SKIP() << "the Windows C library draws other numbers";
@@ -100,7 +102,7 @@ TEST(Tensort, SortsTheDrawsOfTheGeneratorSeededWithTheTimeInSeconds) {
   const std::string out = suite::run(EXE_tensort, "").out;
   const std::time_t end = std::time(nullptr);
   std::string seeds;
-  for (std::time_t second = start; second <= end; ++second) {
+  for (std::time_t second = start - 1; second <= end + 1; ++second) {
     suite::c_rand rand(static_cast<unsigned>(second));
     std::vector<unsigned> draws(10);
     for (unsigned& value : draws) value = static_cast<unsigned>(rand() % 10000);
