@@ -152,6 +152,55 @@ test('Stop ends a program that loops for ever, and the page goes on', async () =
   await page.close();
 });
 
+test('a learner\'s recursive binform stepped: at its deepest step three frames of its function hold 6, 3 and 1, its line marked in the editor', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#binform`, { timeout: wait });
+  await waitForState(page, 'waiting', 'binform to start');
+  const source = learner('binform_right.c');
+  await write(page, source);
+  await page.click('#solution-run');
+  const ownAsks = () => waitFor(page, 'your binform to ask for its number', () =>
+    document.getElementById('status').textContent === 'your binform is running.' &&
+      document.documentElement.dataset.state === 'waiting');
+  await ownAsks();
+  // Show the steps: it is compiled again with its steps, and run again.
+  const runs = await page.evaluate(() => window.runs);
+  await page.click('#steps-toggle');
+  await waitFor(page, 'the stepped run to ask', (before) => window.runs > before &&
+    document.getElementById('status').textContent === 'your binform is running.' &&
+    document.documentElement.dataset.state === 'waiting', runs);
+  await page.click('#terminal');
+  await typeLine(page, '6');
+  await waitForState(page, 'ended', 'the stepped run to end');
+  await waitFor(page, 'its steps', () => Number(document.getElementById('chain').dataset.steps) > 5);
+  // The function that calls itself, and its parameter, from the source.
+  const [, fn, param] = /void (\w+)\(int (\w+)\)/.exec(source);
+  const total = await page.$eval('#chain', (view) => Number(view.dataset.steps));
+  let deepest = null;
+  for (let k = 0; k < total && !deepest; k += 1) {
+    await page.$eval('#chain-slider', (slider, n) => {
+      slider.value = String(n);
+      slider.dispatchEvent(new Event('input'));
+    }, k + 1);
+    const frames = await page.$$eval('#frames .frame', (all) => all.map((frame) => ({
+      head: frame.querySelector('.frame-head').textContent,
+      rows: [...frame.querySelectorAll('tbody tr')].map((row) => [...row.children].map((cell) => cell.textContent)),
+    })));
+    const own = frames.filter((frame) => frame.head.startsWith(`${fn} `));
+    if (own.length === 3 && frames.length === 4) deepest = frames;
+  }
+  assert.ok(deepest, `a step with three frames of ${fn} over main's`);
+  const values = deepest.slice(0, 3).map((frame) => frame.rows.find((row) => row[0] === param)?.[2]?.replace(' (changed)', ''));
+  assert.deepEqual(values, ['1', '3', '6']);
+  assert.match(deepest[3].head, /^main /);
+  // The step's line, marked in the editor, is the innermost frame's.
+  const line = Number(/line (\d+)/.exec(deepest[0].head)[1]);
+  assert.equal(await page.$eval('#solution .cm-step-line', (mark) => mark.textContent), source.split('\n')[line - 1]);
+  await page.screenshot({ path: path.join(shotDir, 'solution-steps.png') });
+  await page.click('#steps-toggle');  // the steps hidden again
+  await page.close();
+});
+
 // The command line's check of SOURCE (built here with cc), with ARGS.
 function commandLine(name, source, args) {
   const dir = scratchDir();

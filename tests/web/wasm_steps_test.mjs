@@ -317,7 +317,7 @@ async function workerRun(bytes) {
     },
   };
   await import(`${pathToFileURL(path.join(web, 'worker/own-program-worker.js')).href}?run=${++workers}`);
-  self.onmessage({ data: { type: 'load', name: 'prog', wasm: bytes.slice(), charset: 'utf8', steps: true } });
+  self.onmessage({ data: { type: 'load', name: 'prog', wasm: bytes.slice(), charset: 'utf8', steps: 'raw' } });
   self.onmessage({ data: { type: 'run', files: [], memory: 0 } });
   await over;
   return messages;
