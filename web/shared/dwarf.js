@@ -209,14 +209,14 @@ function abbreviations(section, offset) {
     if (code === 0) return table;
     const tag = reader.uleb();
     const children = reader.u8() === 1;
-    const specs = [];
+    const forms = [];
     for (;;) {
       const name = reader.uleb();
       const form = reader.uleb();
       if (name === 0 && form === 0) break;
-      specs.push([name, form, form === 0x21 ? reader.sleb() : undefined]);
+      forms.push([name, form, form === 0x21 ? reader.sleb() : undefined]);
     }
-    table.set(code, { tag, children, specs });
+    table.set(code, { tag, children, forms });
   }
 }
 
@@ -325,7 +325,7 @@ export function readDwarf(input) {
       const entry = {
         offset: at, tag: tagName(abbreviation.tag), attributes: new Map(), forms: new Map(), children: [], parent, unit,
       };
-      for (const [name, form, implicit] of abbreviation.specs) {
+      for (const [name, form, implicit] of abbreviation.forms) {
         const [kind, value] = readForm(reader, form, unit, implicit);
         const attribute = attributeName(name);
         entry.forms.set(attribute, form);
