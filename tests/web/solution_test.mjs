@@ -73,6 +73,14 @@ test('a right divscan pasted into the editor compiles, runs with typed input and
   await page.goto(`${address}#divscan`, { timeout: wait });
   await waitForState(page, 'waiting', 'divscan to start');
   await write(page, learner('divscan_right.c'));
+  // The compiler's first download shows its progress, bytes of the total.
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    new MutationObserver(() => {
+      const bar = document.getElementById('solution-progress');
+      if (bar && !bar.hidden) window.progressSeen.push([bar.value, bar.max]);
+    }).observe(document.getElementById('solution'), { subtree: true, attributes: true, attributeFilter: ['hidden', 'value'] });
+  });
   await page.click('#solution-run');
   // The prompt shows before the program waits for its numbers.
   await waitFor(page, 'your divscan to ask for its numbers', () =>
@@ -80,6 +88,9 @@ test('a right divscan pasted into the editor compiles, runs with typed input and
       document.documentElement.dataset.state === 'waiting' &&
       document.querySelector('.xterm-rows').innerText.includes('please input two numbers'));
   assert.match(await statusOf(page), /^Compiled in [0-9.]+ s\.$/);
+  const progress = await page.evaluate(() => window.progressSeen);
+  assert.ok(progress.length > 0 && progress.every(([value, max]) => value <= max && max > 20e6), JSON.stringify(progress.slice(0, 5)));
+  assert.equal(await page.$eval('#solution-progress', (bar) => bar.hidden), true, 'the bar goes once the compiler has come');
   await page.click('#terminal');
   await typeLine(page, '12 18');
   await waitForState(page, 'ended', 'your divscan to end');

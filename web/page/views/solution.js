@@ -192,6 +192,8 @@ export function initSolution(page, { runs, loads }) {
   const seed = el('input', { type: 'text', id: 'solution-seed', inputMode: 'numeric', size: 20, autocomplete: 'off' });
   const seedLabel = el('label', { htmlFor: 'solution-seed' });
   const status = el('p', { id: 'solution-status', className: 'solution-status', role: 'status' });
+  // The compiler's first download: bytes of the total.
+  const fetching = el('progress', { id: 'solution-progress', className: 'solution-progress', max: 1, value: 0, hidden: true });
   const messagesHeading = el('h3');
   const messages = el('pre', { id: 'solution-messages', className: 'solution-messages', tabIndex: 0 });
   const report = el('div', { id: 'solution-report', className: 'solution-report' });
@@ -208,7 +210,7 @@ export function initSolution(page, { runs, loads }) {
       el('div', { className: 'solution-bar solution-options' },
         el('span', { className: 'solution-choice' }, strict, strictLabel),
         el('span', { className: 'solution-choice' }, seedLabel, seed)),
-      status, messagesHeading, messages, report),
+      status, fetching, messagesHeading, messages, report),
     exercise));
 
   let said = null;
@@ -423,6 +425,7 @@ export function initSolution(page, { runs, loads }) {
     say('own.compiling');
     const result = await compiler.compile({ source: state.source, file: fileName(), charset: ownCharset(), steps });
     working(null);
+    fetching.hidden = true;
     if (result.stopped) {
       say('own.stopped');
       return null;
@@ -447,6 +450,10 @@ export function initSolution(page, { runs, loads }) {
   page.on('compile-progress', ({ loaded, total }) => {
     if (busy === 'compile') {
       say('own.fetching', { loaded: (loaded / 1e6).toFixed(1), total: (total / 1e6).toFixed(1) });
+      fetching.hidden = loaded >= total;
+      fetching.max = Math.max(total, 1);
+      fetching.value = loaded;
+      fetching.setAttribute('aria-label', status.textContent);
     }
   });
 
