@@ -66,7 +66,7 @@ const attributeNames = [
   [0x36, 'calling_convention'], [0x37, 'count'], [0x38, 'data_member_location'], [0x39, 'decl_column'],
   [0x3a, 'decl_file'], [0x3b, 'decl_line'], [0x3c, 'declaration'], [0x3d, 'discr_list'], [0x3e, 'encoding'],
   [0x3f, 'external'], [0x40, 'frame_base'], [0x41, 'friend'], [0x42, 'identifier_case'], [0x43, 'macro_info'],
-  [0x44, 'namelist_item'], [0x45, 'priority'], [0x46, 'segment'], [0x47, 'specification'], [0x48, 'static_link'],
+  [0x44, 'namelist_item'], [0x45, 'priority'], [0x46, 'segment'], [0x48, 'static_link'],
   [0x49, 'type'], [0x4a, 'use_location'], [0x4b, 'variable_parameter'], [0x4c, 'virtuality'],
   [0x4d, 'vtable_elem_location'], [0x4e, 'allocated'], [0x4f, 'associated'], [0x50, 'data_location'],
   [0x51, 'byte_stride'], [0x52, 'entry_pc'], [0x53, 'use_UTF8'], [0x54, 'extension'], [0x55, 'ranges'],
@@ -88,7 +88,11 @@ const attributeNames = [
   [0x3fe6, 'APPLE_runtime_class'], [0x3fe7, 'APPLE_omit_frame_ptr'], [0x3fe8, 'APPLE_property_name'],
   [0x3fed, 'APPLE_objc_complete_type'], [0x3fef, 'APPLE_sdk'],
 ];
-const attributes = new Map(attributeNames.map(([code, name]) => [code, `DW_AT_${name}`]));
+const attributes = new Map([
+  ...attributeNames.map(([code, name]) => [code, `DW_AT_${name}`]),
+  // (The declaration that a definition out of its class completes.)
+  [0x47, 'DW_AT_specification'],
+]);
 const tagName = (code) => (tags[code] ? `DW_TAG_${tags[code]}` : `DW_TAG_0x${code.toString(16)}`);
 const attributeName = (code) => attributes.get(code) ?? `DW_AT_0x${code.toString(16)}`;
 
