@@ -9,7 +9,7 @@
 
 import { decodeExpression, lineRows, readDwarf } from '../shared/dwarf.js';
 import { codeOffset, frameTable } from '../shared/frame-table.js';
-import { readValue, same } from './values.js';
+import { keptSame, readValue } from './values.js';
 
 // The most frames a picture shows, innermost first (as step-frames.js').
 export const mostFrames = 64;
@@ -181,13 +181,7 @@ export function ownFrames(bytes, made, charset, memory) {
             });
           }
           // The values as at the step before are the same objects.
-          if (!same(vars, frame.vars)) {
-            const before = new Map((frame.vars ?? []).map((each) => [each.name, each]));
-            frame.vars = vars.map((each) => {
-              const old = before.get(each.name);
-              return old && same(old, each) ? old : each;
-            });
-          }
+          frame.vars = keptSame(vars, frame.vars);
           out.vars = frame.vars;
         }
         if (frame.shown && frame.shown.line === out.line && frame.shown.file === out.file &&

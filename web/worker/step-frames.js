@@ -15,7 +15,7 @@
 // made or freed).
 
 import { calledFromOwn, framesOf, mostFrames, placeOfHook } from './source-lines.js';
-import { readValue, same } from './values.js';
+import { keptSame, readValue } from './values.js';
 
 // TABLE (parsed, or null where the build has none), PLACE (source-lines.js'
 // linesOf), STACK() the browser's call stack as text, HEAP the blocks of the
@@ -236,16 +236,8 @@ export function makeFrames(table, place, stack, heap, memory) {
               ...(variable.param ? { param: true } : {}),
             });
           }
-          // A frame's values as at the step before are the same objects, so
-          // that a run's many steps share them: the whole list where none
-          // changed, and each variable that did not.
-          if (!same(vars, frame.vars)) {
-            const before = new Map((frame.vars ?? []).map((each) => [each.name, each]));
-            frame.vars = vars.map((each) => {
-              const old = before.get(each.name);
-              return old && same(old, each) ? old : each;
-            });
-          }
+          // The values as at the step before are the same objects.
+          frame.vars = keptSame(vars, frame.vars);
           out.vars = frame.vars;
         }
         if (frame.shown && frame.shown.line === out.line && frame.shown.file === out.file &&

@@ -28,6 +28,19 @@ export function same(a, b) {
   return true;
 }
 
+// A frame's variables VARS ({ name, type, value } each), as the objects of
+// BEFORE (its variables at the step before) where they did not change: the
+// whole list where none changed, and each variable that did not, so that a
+// run's many steps share them.
+export function keptSame(vars, before) {
+  if (same(vars, before)) return before;
+  const old = new Map((before ?? []).map((each) => [each.name, each]));
+  return vars.map((each) => {
+    const was = old.get(each.name);
+    return was && same(was, each) ? was : each;
+  });
+}
+
 // The text of BYTES (GBK, or as TEXT decodes), up to the first NUL.
 function textOf(bytes, text = decoder) {
   const end = bytes.indexOf(0);
