@@ -76,7 +76,8 @@ int main(void) {
 // In the page: compiles SOURCE as FILE with steps in CHARSET, then runs it
 // once in a worker (without JSPI unless JSPI), giving the LINES at its reads
 // (then the end of input): the messages' types, the pictures (or with
-// COUNTED, how many, in what batches, and the last two), the output.
+// COUNTED, how many, in what batches, and the last two), the node types
+// told (LAYOUT), the output.
 function compileAndRun({ source, file, charset, lines, jspi, counted }) {
   return new Promise((resolve) => {
     const compiler = new Worker('compile-worker.js');
@@ -93,6 +94,7 @@ function compileAndRun({ source, file, charset, lines, jspi, counted }) {
       const heard = [];
       const pictures = [];
       const batches = [];
+      let layout = null;
       let output = [];
       let reads = 0;
       worker.onmessage = ({ data: message }) => {
@@ -102,6 +104,7 @@ function compileAndRun({ source, file, charset, lines, jspi, counted }) {
           pictures.splice(0, pictures.length, ...[...pictures, ...message.list].slice(-2));
         } else if (message.type === 'pictures') pictures.push(...message.list);
         if (message.type === 'output') output.push(...message.bytes);
+        if (message.type === 'layout') ({ layout } = message);
         if (message.type === 'read') {
           const line = lines[reads++];
           worker.postMessage({ type: 'input', bytes: line === undefined ? null : new TextEncoder().encode(line) });
@@ -109,7 +112,7 @@ function compileAndRun({ source, file, charset, lines, jspi, counted }) {
         if (message.type === 'ended' || message.type === 'failed') {
           worker.terminate();
           output = new TextDecoder(charset === 'utf8' ? 'utf-8' : 'gbk').decode(new Uint8Array(output));
-          resolve({ heard, pictures, batches, output, status: message.status, error: message.error });
+          resolve({ heard, pictures, batches, layout, output, status: message.status, error: message.error });
         }
       };
       worker.postMessage({ type: 'load', name: file, wasm: data.wasm, charset, steps: true });
@@ -236,6 +239,87 @@ test('a long computation is pictured as far as a run keeps, the rest counted, se
   const [last, end] = ran.pictures;
   assert.equal(last.left, 0);
   assert.deepEqual([end.moment, end.left], ['end', 4000005 - chainLimits.steps]);
+});
+
+// A chain's links, each node as "value→target" (a picture's nodes).
+const chainOf = (picture) => picture.nodes.map((node) => `${node.values?.[0] ?? '?'}${
+  node.link === 'node' ? `→${node.target}` : node.link === 'null' ? '→null' : `→${node.link}`}`);
+
+test('a learner\'s own chain is pictured from its heap: its node type found, each node made and freed, the head held by main', async () => {
+  const ran = await run({ source: learner('nodechain_right.c'), file: 'nodechain.c', charset: 'gbk',
+                          lines: ['90 80 70 -9999\n', '80\n', '70 95\n'] });
+  assert.equal(ran.output, '生成链表：\n显示链表：\n90   80   70   \n请输入你要删除的分数：\n90   70   \n' +
+                           '请输入你要插入在哪一个分数的前面和要插入的分数：\n90   95   70   \n');
+  assert.deepEqual(ran.layout, {
+    types: [{ name: 'node', size: 8, link: 4, fields: [{ name: 'score', offset: 0, size: 4, kind: 'int' }] }],
+    charset: 'gbk', headNode: false,
+  });
+  const moments = ran.pictures.filter((picture) => picture.moment === 'made' || picture.moment === 'freed')
+    .map((picture) => `${picture.moment} ${picture.node}`);
+  assert.deepEqual(moments, ['made 1', 'made 2', 'made 3', 'freed 2', 'made 4', 'freed 1', 'freed 4', 'freed 3']);
+  // The chain as create() returns it, and main's head pointing to its first node.
+  const built = ran.pictures.find((picture) => picture.moment === 'return' && picture.where[0].fn === 'create');
+  assert.deepEqual(chainOf(built), ['90→2', '80→3', '70→null']);
+  const shown = ran.pictures.find((picture) => picture.moment === 'call' && picture.where[0].fn === 'print');
+  assert.deepEqual(shown.where[1].vars.find((variable) => variable.name === 'head').value,
+                   { pointer: 'node', address: built.nodes[0].address, node: 1 });
+  // 80's node freed: shown as it was, then gone, 90 linked past it.
+  const freed = ran.pictures.find((picture) => picture.moment === 'freed');
+  assert.equal(freed.where[0].fn, 'delete');
+  assert.deepEqual(chainOf(freed), ['90→3', '80→3', '70→null']);
+  const after = ran.pictures[ran.pictures.indexOf(freed) + 1];
+  assert.deepEqual(chainOf(after), ['90→3', '70→null']);
+  // delete's p, which pointed at the node, now points at a freed one.
+  assert.equal(after.where[0].vars.find((variable) => variable.name === 'p').value.pointer, 'freed');
+  const inserted = ran.pictures.find((picture) => picture.moment === 'return' && picture.where[0].fn === 'insert');
+  assert.deepEqual(chainOf(inserted), ['90→4', '70→null', '95→3']);
+});
+
+test('a pointer into a block of the heap shows its cells by its type; one freed, realloc\'s move, calloc\'s zeros', async () => {
+  const source = `#include <stdio.h>
+#include <stdlib.h>
+
+int main(void) {
+    int *a = malloc(3 * sizeof(int));
+    for (int i = 0; i < 3; i++) a[i] = 10 * (i + 1);
+    int *third = a + 2;
+    a = realloc(a, 5 * sizeof(int));
+    a[3] = 40;
+    double *zeros = calloc(2, sizeof(double));
+    printf("%d %g\\n", a[3], zeros[1]);
+    free(a);
+    free(zeros);
+    printf("done\\n");
+    return 0;
+}
+`;
+  const ran = await run({ source, file: 'blocks.c' });
+  assert.equal(ran.output, '40 0\ndone\n');
+  assert.equal(ran.layout, null);
+  const at = (line) => ran.pictures.filter((picture) => picture.where[0]?.fn === 'main' && picture.where[0].line === line);
+  const value = (picture, name) => picture.where[0].vars.find((variable) => variable.name === name).value;
+  const blockOf = (picture, id) => picture.heap.find((block) => block.id === id);
+  // At the realloc, a points to the first of the block's three ints, third to its last.
+  const [before] = at(8);
+  const first = value(before, 'a');
+  assert.equal(first.pointer, 'heap');
+  assert.equal(first.index, 0);
+  assert.deepEqual({ ...value(before, 'third'), address: 0 }, { pointer: 'heap', address: 0, block: first.block, index: 2 });
+  const block = blockOf(before, first.block);
+  assert.deepEqual([block.type, block.count, block.cells.map((cell) => cell.text)], ['int', 3, ['10', '20', '30']]);
+  // After it, a is in a block of five (its first three copied), and the old block, if it moved, is freed.
+  const [printing] = at(11);
+  const moved = value(printing, 'a');
+  const grown = blockOf(printing, moved.block);
+  assert.deepEqual([grown.count, ...grown.cells.slice(0, 4).map((cell) => cell.text)], [5, '10', '20', '30', '40']);
+  assert.ok(moved.block > first.block);
+  if (moved.address !== first.address) assert.equal(value(printing, 'third').pointer, 'freed');
+  const zeros = blockOf(printing, value(printing, 'zeros').block);
+  assert.deepEqual([zeros.type, zeros.cells.map((cell) => cell.text)], ['double', ['0', '0']]);
+  // Once freed, a points at a freed block.
+  const [done] = at(14);
+  assert.equal(value(done, 'a').pointer, 'freed');
+  assert.equal(value(done, 'zeros').pointer, 'freed');
 });
 
 test('a char array of Chinese reads as its text in either charset, a struct by value by field, a negative int as written', async () => {

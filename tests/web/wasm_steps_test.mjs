@@ -109,10 +109,11 @@ const countSource = `int main(void) {
 // the page's own files linked in), with STEPS as a compile with steps is.
 const { compilerArgs, fileTree, outputName } = await load('worker/glue/own/compile-source.js');
 const glueFile = (name) => fs.readFileSync(path.join(web, 'worker/glue/own', name), 'utf8');
-const glue = { start: glueFile('start.c'), textbook: glueFile('textbook.c'), conio: glueFile('include/conio.h') };
+const glue = {
+  start: glueFile('start.c'), textbook: glueFile('textbook.c'), heap: glueFile('heap.c'), conio: glueFile('include/conio.h'),
+};
 async function compile(file, source, { steps = true } = {}) {
-  const args = compilerArgs(file);
-  if (steps) args.splice(args.indexOf('-o'), 0, '-g', '-Wl,--export=__stack_pointer');
+  const args = compilerArgs(file, steps);
   let log = '';
   try {
     const out = await runClang(args, fileTree(file, source, glue), {
@@ -132,6 +133,7 @@ const compiled = {
 
 // Runs module BYTES under WASI with STEPS the hooks' imports (and
 // MEMORY(memory) handed the instance's memory first): { status, output }.
+// (The heap's blocks, told by a module compiled with steps, are not heard.)
 async function run(bytes, steps = null, memory = null) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wasm-steps-'));
   const outPath = path.join(dir, 'out');
@@ -139,7 +141,7 @@ async function run(bytes, steps = null, memory = null) {
   try {
     const wasi = new WASI({ version: 'preview1', args: ['prog'], stdout: fd, stderr: fd, returnOnExit: true });
     const { instance } = await WebAssembly.instantiate(bytes, {
-      wasi_snapshot_preview1: wasi.wasiImport, ...(steps ? { steps } : {}),
+      wasi_snapshot_preview1: wasi.wasiImport, steps: { heap: () => {}, ...steps },
     });
     memory?.(instance.exports.memory);
     const status = wasi.start(instance);

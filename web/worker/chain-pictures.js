@@ -10,10 +10,11 @@
 // memory is read: nothing here calls into the program.
 
 import { blockEvent, chainLimits } from '../shared/protocol.js';
-import { same } from './values.js';
+import { gText, same } from './values.js';
 
 // LAYOUT holds the node types ({ types: [] } for a program with none, whose
-// pictures then hold no nodes); FRAMES_NOW, when the run is of the step-giving
+// pictures then hold no nodes) and the charset of their text (charset:
+// 'utf8' for a person's program compiled so; GBK otherwise); FRAMES_NOW, when the run is of the step-giving
 // build, gives the program's frames at a moment and the blocks of the heap
 // they point into (step-frames.js' now(), or null where the browser tells
 // no lines), kept with its picture.
@@ -26,7 +27,7 @@ export function ChainPictures(layout, framesNow = null) {
   var count = 0;          // pictures taken
   var inAll = 0;          // nodes in them
   var left = 0;           // pictures not taken, past the most
-  var decoder = new TextDecoder('gbk');
+  var decoder = new TextDecoder(layout.charset === 'utf8' ? 'utf-8' : 'gbk');
 
   function typeOfSize(size) {
     for (var i = 0; i < types.length; ++i) if (types[i].size === size) return i;
@@ -42,6 +43,7 @@ export function ChainPictures(layout, framesNow = null) {
         return decoder.decode(bytes.subarray(0, end < 0 ? field.size : end));
       }
       if (field.kind === 'pointer') return view.getUint32(at, true);
+      if (field.kind === 'float') return gText(field.size === 4 ? view.getFloat32(at, true) : view.getFloat64(at, true));
       if (field.size === 1) return field.kind === 'uint' ? view.getUint8(at) : view.getInt8(at);
       if (field.size === 2) return field.kind === 'uint' ? view.getUint16(at, true) : view.getInt16(at, true);
       return field.kind === 'uint' ? view.getUint32(at, true) : view.getInt32(at, true);

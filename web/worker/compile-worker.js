@@ -22,9 +22,10 @@ import { realFetch, served } from './glue/own/fetch-hook.js';
 import { compilerArgs, fileTree, outputName, plainWords, prepare, readLog } from './glue/own/compile-source.js';
 import start from './glue/own/start.c';
 import textbook from './glue/own/textbook.c';
+import heap from './glue/own/heap.c';
 import conio from './glue/own/include/conio.h';
 
-const glue = { start, textbook, conio };
+const glue = { start, textbook, heap, conio };
 
 const post = (message, transfer = []) => self.postMessage(message, transfer);
 
@@ -176,8 +177,7 @@ function loadCompiler() {
 
 // One compile: SOURCE (a JS string) as FILE ('NAME.c' for C, 'NAME.cpp'
 // for C++), its narrow literals written in CHARSET ('gbk' or 'utf8'); with
-// STEPS, with its DWARF (-g) and its stack pointer exported, as its steps
-// need (worker/own-steps.js).
+// STEPS, made to give its steps (compilerArgs).
 async function compile({ id, source, file, charset, steps }) {
   const started = performance.now();
   try {
@@ -195,8 +195,7 @@ async function compile({ id, source, file, charset, steps }) {
       if (bytes) log += decoder.decode(bytes, { stream: true });
     };
     try {
-      const args = compilerArgs(file);
-      if (steps) args.splice(args.indexOf('-o'), 0, '-g', '-Wl,--export=__stack_pointer');
+      const args = compilerArgs(file, steps);
       const out = await runClang(args, fileTree(file, prepared.text, glue), { stdout: heard, stderr: heard });
       const made = out[outputName];
       wasm = made.buffer.slice(made.byteOffset, made.byteOffset + made.byteLength);

@@ -9,6 +9,7 @@
 
 import { decodeExpression, lineRows, readDwarf } from '../shared/dwarf.js';
 import { codeOffset, frameTable } from '../shared/frame-table.js';
+import { nodeTypes } from '../shared/node-types.js';
 import { keptSame, readValue } from './values.js';
 
 // The most frames a picture shows, innermost first (as step-frames.js').
@@ -18,9 +19,6 @@ export const mostFrames = 64;
 // page's own files (own/*) nor the compiler's headers.
 const ownFile = (file) => !/(^|\/)own\//.test(file ?? '') &&
   !/^\/usr\/|\/(sysroot|include\/c\+\+|wasi-sysroot|lib\/clang)\//.test(file ?? '');
-
-// A heap of no blocks known: a pointer into it reads as 'other'.
-const noHeap = Object.freeze({ nodeAt: () => null, blockAt: () => null, freedAt: () => null });
 
 // A variable whose place is a wasm local (DW_OP_WASM_location 0x0 L: a
 // struct passed by value, whose address the local holds) is given to the
@@ -49,11 +47,15 @@ function markLocals(dwarf) {
 
 // The frames of the program of module BYTES (its original, with its DWARF)
 // as MADE (stepModule's) tells its steps, its text in CHARSET ('gbk' or
-// 'utf8'), its memory's buffer MEMORY(): step(id, sp) follows hook ID and
-// gives the moment it is ('call', 'branch', 'return'), local(index,
-// value) as the hooks' import tells a wasm local before it; popped() after
-// a return's picture; now() the frames, for ChainPictures.
-export function ownFrames(bytes, made, charset, memory) {
+// 'utf8'), its memory's buffer MEMORY(), HEAP the blocks of its heap and
+// its chain's nodes ({ nodeAt, blockAt, freedAt }, as step-frames.js'
+// makeFrames takes them): step(id, sp) follows hook ID and gives the
+// moment it is ('call', 'branch', 'return'), local(index, value) as the
+// hooks' import tells a wasm local before it; popped() after a return's
+// picture; now() the frames, for ChainPictures; layout the program's node
+// types (shared/node-types.js), as ChainPictures and the page's chain view
+// take them.
+export function ownFrames(bytes, made, charset, memory, heap) {
   const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0);
   const dwarf = readDwarf(input);
   markLocals(dwarf);
@@ -125,6 +127,8 @@ export function ownFrames(bytes, made, charset, memory) {
   return {
     functions,
     types,
+    // (A person's chain has no head node of the suite's kind.)
+    layout: { types: nodeTypes([dwarf.entries], ownFile), charset, headNode: false },
     local(index, value) {
       told.set(made.locals[index].local, value >>> 0);
     },
@@ -164,7 +168,7 @@ export function ownFrames(bytes, made, charset, memory) {
     now() {
       const buffer = memory();
       const view = buffer ? new DataView(buffer) : null;
-      const targets = { frames, functions, types, heap: noHeap, blocks: new Map(), decoder };
+      const targets = { frames, functions, types, heap, blocks: new Map(), decoder };
       const where = frames.slice(-mostFrames).reverse().map((frame, k) => {
         const out = { fn: frame.name, file: frame.file, line: frame.line, depth: frames.length - 1 - k };
         if (frame.fn && view && frame.base !== null) {
@@ -189,7 +193,7 @@ export function ownFrames(bytes, made, charset, memory) {
         frame.shown = out;
         return out;
       });
-      return { where, heap: [] };
+      return { where, heap: [...targets.blocks.values()] };
     },
   };
 }

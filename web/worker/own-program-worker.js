@@ -17,11 +17,12 @@
 // at the end.
 
 import { File, Directory, Fd, PreopenDirectory, WASI, WASIProcExit, wasi } from '@bjorn3/browser_wasi_shim';
-import { blockEvent, chainLimits, outputLimit, toPage, toWorker } from '../shared/protocol.js';
+import { blockEvent, chainLimits, heapEvent, outputLimit, toPage, toWorker } from '../shared/protocol.js';
 import { ChainPictures } from './chain-pictures.js';
 import { cappedModule } from './glue/own/memory.js';
 import { ownFrames } from './own-pictures.js';
 import { stepModule, stepRecorder } from './own-steps.js';
+import { makeHeapBlocks } from './step-frames.js';
 
 const home = '/work';
 
@@ -326,11 +327,27 @@ function makeRun() {
           recorder = stepRecorder(made, chainLimits.steps, () => {
             if (recorder.list.length - stepsSent >= stepBatch) flushSteps();
           });
+          recorder.imports.heap = () => {};
         } else {
-          frames = ownFrames(program, made, charset, memoryBuffer);
-          pictures = ChainPictures({ types: [] }, frames.now);
+          // The heap's blocks (glue/own/heap.c tells them), and those of
+          // a node type's size the chain's nodes.
+          const blocks = makeHeapBlocks();
+          const heap = { nodeAt: (address) => pictures.nodeAt(address), blockAt: blocks.blockAt, freedAt: blocks.freedAt };
+          frames = ownFrames(program, made, charset, memoryBuffer, heap);
+          pictures = ChainPictures(frames.layout, frames.now);
+          if (frames.layout.types.length > 0) post({ type: toPage.layout, layout: frames.layout });
           recorder = {
             imports: {
+              heap(event, address, size) {
+                if (event === heapEvent.allocated) {
+                  blocks.allocated(address >>> 0, size >>> 0);
+                  pictures.block(blockEvent.made, address >>> 0, size >>> 0, memoryBuffer(), outTotal);
+                } else {
+                  pictures.block(blockEvent.freed, address >>> 0, 0, memoryBuffer(), outTotal);
+                  blocks.released(address >>> 0);
+                }
+                if (++sinceSent >= stepBatch) flushPictures();
+              },
               local: frames.local,
               at(id, sp) {
                 const moment = frames.step(id, sp);

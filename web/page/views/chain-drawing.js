@@ -39,8 +39,8 @@ function cellWidth(field, i, nodes) {
 // The plan of the step's drawing: what it draws from (the node type, the
 // step read, the rows), its cells' widths, where its boxes lie, and its
 // size, with room on the right for the longest arc.
-function planOf(t, step, type, rowOf) {
-  const read = readStep(step);
+function planOf(t, step, type, rowOf, headNode) {
+  const read = readStep(step, headNode);
   const widths = type.fields.map((field, i) => cellWidth(field, i, step.nodes));
   const boxWidth = widths.reduce((a, b) => a + b, 0) + linkWidth;
   const boxLeft = badgeWidth;
@@ -114,7 +114,8 @@ function drawLink(group, node, y, cx, plan) {
 function drawNode(node, plan) {
   const { t, type, read, rowOf, widths, boxLeft } = plan;
   const y = plan.rowTop(node.id);
-  const state = node.id === read.freed ? 'freed' : node.id === read.made ? 'made' : read.leaks.has(node.id) ? 'leak' : node.id === 1 ? 'head' : '';
+  const state = node.id === read.freed ? 'freed' : node.id === read.made ? 'made' : read.leaks.has(node.id) ? 'leak'
+    : read.heads.has(node.id) ? 'head' : '';
   const group = svg('g', { class: `chain-node ${state ? `chain-${state}` : ''}`, 'data-node': node.id, 'data-row': rowOf(node.id) });
   group.append(svg('text', { x: boxLeft, y: y - 3, class: 'chain-address' }, hex(node.address)));
   group.append(svg('rect', { x: boxLeft, y, width: plan.boxWidth, height: boxHeight, rx: 3, class: 'chain-box' }));
@@ -122,7 +123,7 @@ function drawNode(node, plan) {
   type.fields.forEach((field, i) => {
     if (i > 0) group.append(svg('line', { x1: cx, y1: y, x2: cx, y2: y + boxHeight, class: 'chain-rule' }));
     let value = node.values ? node.values[i] : '?';
-    if (node.id === 1 && node.values) value = '';
+    if (node.id === 1 && node.values && read.headNode) value = '';
     if (field.kind === 'pointer' && typeof value === 'number') value = hex(value);
     group.append(svg('text', { x: cx + widths[i] / 2, y: y + 17, 'text-anchor': 'middle', class: 'chain-value' }, String(value)));
     cx += widths[i];
@@ -136,9 +137,10 @@ function drawNode(node, plan) {
 }
 
 // Draws STEP, whose nodes are of TYPE (the program's node type), into
-// ELEMENT, its words written by T; ROW_OF gives a node's row.
-export function drawStep(t, step, type, rowOf, element) {
-  const plan = planOf(t, step, type, rowOf);
+// ELEMENT, its words written by T; ROW_OF gives a node's row; HEAD_NODE as
+// chain-model.js' readStep's.
+export function drawStep(t, step, type, rowOf, element, headNode = true) {
+  const plan = planOf(t, step, type, rowOf, headNode);
   const drawing = canvas(plan);
   for (const node of step.nodes) drawing.append(drawNode(node, plan));
   element.replaceChildren(drawing);

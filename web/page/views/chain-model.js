@@ -189,9 +189,11 @@ export class Steps {
 // faults. The head node is the first node the run made, while it lives.
 
 // A node's name in the text: its first field's value (the head node's is
-// "head"; a node whose fields are not set yet, "?"), written by T.
-function label(t, node) {
-  if (node.id === 1) return t('chain.head');
+// "head"; a node whose fields are not set yet, "?"), written by T. HEAD_NODE
+// (false for a person's own program): the first node made is the chain's
+// head node, whose fields hold nothing.
+function label(t, node, headNode = true) {
+  if (node.id === 1 && headNode) return t('chain.head');
   if (!node.values) return '?';
   return String(node.values[0]);
 }
@@ -241,12 +243,15 @@ function chainsOf(step, byId, roots, made, freed) {
 }
 
 // The leaks of the step: at the end, every node left; before it, every
-// root but the head (or, once the head is gone, but the first root).
-function leaksOf(step, roots, headLives) {
+// root but the head (or, once the head is gone, but the first root). A
+// person's own program (HEAD_NODE false) may hold its chain in a global
+// variable, which the steps do not show: only the nodes left at the end are
+// said.
+function leaksOf(step, roots, headLives, headNode) {
   const leaks = new Set();
   if (step.moment === 'end') {
     for (const node of step.nodes) leaks.add(node.id);
-  } else {
+  } else if (headNode) {
     const held = headLives ? roots.filter((root) => root.id !== 1) : roots.slice(1);
     for (const root of held) leaks.add(root.id);
   }
@@ -255,21 +260,38 @@ function leaksOf(step, roots, headLives) {
 
 // The faults of the step, each [key, values] of its words, nodes named by
 // T: the links into freed memory, then the leaks.
-function faultsOf(t, step, freed, leaks) {
+function faultsOf(t, step, freed, leaks, headNode) {
   const faults = [];
   for (const node of step.nodes) {
     if (node.id === freed) continue;
-    if (node.link === 'freed') faults.push(['chain.dangling', { from: label(t, node), to: node.target }]);
+    if (node.link === 'freed') faults.push(['chain.dangling', { from: label(t, node, headNode), to: node.target }]);
   }
   for (const node of step.nodes) {
     if (leaks.has(node.id)) {
-      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak', { label: label(t, node), address: hex(node.address) }]);
+      faults.push([step.moment === 'end' ? 'chain.leakEnd' : 'chain.leak',
+                   { label: label(t, node, headNode), address: hex(node.address) }]);
     }
   }
   return faults;
 }
 
-export function readStep(step) {
+// The nodes that a variable of the step's frames points to (a pointer, or
+// a struct's pointer field).
+function heldByFrames(step) {
+  const held = new Set();
+  const look = (value) => {
+    if (value?.pointer === 'node') held.add(value.node);
+    for (const field of value?.fields ?? []) look(field.value);
+  };
+  for (const frame of step.where ?? []) for (const variable of frame.vars ?? []) look(variable.value);
+  return held;
+}
+
+// STEP read: its nodes by id, the node made or freed at it, the nodes that
+// point to each, its chains and leaks, and its heads (the chains' first
+// nodes that mark as heads: the head node, or, with HEAD_NODE false, a
+// chain's first node that a frame's variable points to).
+export function readStep(step, headNode = true) {
   const byId = new Map(step.nodes.map((node) => [node.id, node]));
   const made = step.moment === 'made' ? step.node : null;
   const freed = step.moment === 'freed' ? step.node : null;
@@ -279,24 +301,26 @@ export function readStep(step) {
     if (!pointers.has(node.target)) pointers.set(node.target, []);
     pointers.get(node.target).push(node.id);
   }
-  const headLives = byId.has(1) && freed !== 1;
+  const headLives = headNode && byId.has(1) && freed !== 1;
   const roots = step.nodes.filter((node) => node.id !== freed && node.id !== made && !pointers.has(node.id))
     .sort((a, b) => a.id - b.id);
   const chains = chainsOf(step, byId, roots, made, freed);
-  const leaks = leaksOf(step, roots, headLives);
-  return { byId, made, freed, pointers, chains, leaks };
+  const leaks = leaksOf(step, roots, headLives, headNode);
+  const held = headNode ? null : heldByFrames(step);
+  const heads = new Set(headNode ? (headLives ? [1] : []) : roots.filter((root) => held.has(root.id)).map((root) => root.id));
+  return { byId, made, freed, pointers, chains, leaks, heads, headNode };
 }
 
 // The step in words, written by T: its lines, each { text, fault }; CHAINS
-// whether the program has any.
-export function stepText(t, step, chains = true) {
-  const read = readStep(step);
+// whether the program has any; HEAD_NODE as readStep's.
+export function stepText(t, step, chains = true, headNode = true) {
+  const read = readStep(step, headNode);
   const lines = [];
   const where = whereText(t, step);
   if (where !== null) lines.push({ text: where, fault: false });
   if (!chains) return lines;
   for (const chain of read.chains) {
-    const names = chain.nodes.map((node) => label(t, node));
+    const names = chain.nodes.map((node) => label(t, node, headNode));
     if (chain.end === 'freed' || chain.end === 'more') names.push(chain.end === 'freed' ? `✕ ${t('chain.badge.freed')}` : '…');
     if (chain.end === 'other') names.push('?');
     if (chain.end === 'loop') names.push('↺');
@@ -307,10 +331,10 @@ export function stepText(t, step, chains = true) {
   if (read.made !== null) say('chain.notLinked', { address: hex(step.address) });
   if (read.freed !== null) {
     const from = read.pointers.get(read.freed);
-    if (from) say('chain.freedHeld', { from: from.map((id) => label(t, read.byId.get(id))).join(', ') }, true);
+    if (from) say('chain.freedHeld', { from: from.map((id) => label(t, read.byId.get(id), headNode)).join(', ') }, true);
     else say('chain.freedFree');
   }
-  for (const [key, values] of faultsOf(t, step, read.freed, read.leaks)) say(key, values, true);
+  for (const [key, values] of faultsOf(t, step, read.freed, read.leaks, headNode)) say(key, values, true);
   if (step.more > 0) say('chain.more', { count: step.more.toLocaleString('en-US') });
   if ((step.moment === 'end' || step.moment === 'waits') && step.left > 0) {
     say('chain.left', {
@@ -340,12 +364,12 @@ export function whereLine(t, step) {
   return step.where.map((frame) => `${frame.fn} · ${frame.file}:${frame.line}`).join(' ← ');
 }
 
-// What happened at STEP, in words written by T.
-export function momentText(t, step) {
+// What happened at STEP, in words written by T; HEAD_NODE as readStep's.
+export function momentText(t, step, headNode = true) {
   if (step.moment === 'made') return t('chain.made', { address: hex(step.address) });
   if (step.moment === 'freed') {
     const node = step.nodes.find((each) => each.id === step.node);
-    return t('chain.freed', { label: node ? label(t, node) : '?', address: hex(step.address) });
+    return t('chain.freed', { label: node ? label(t, node, headNode) : '?', address: hex(step.address) });
   }
   if (step.moment === 'end') return t('chain.end');
   if (step.moment === 'call' || step.moment === 'return') {

@@ -122,9 +122,10 @@ function showNone(t, view) {
 }
 
 // The step's text, a line of the list each, its faults marked; CHAINS
-// whether the program has any; written by T.
-function textItems(t, step, chains) {
-  return stepText(t, step, chains).map((line) => {
+// whether the program has any, HEAD_NODE whether its first node is a head
+// node (chain-model.js' readStep); written by T.
+function textItems(t, step, chains, headNode) {
+  return stepText(t, step, chains, headNode).map((line) => {
     const item = document.createElement('li');
     item.textContent = line.text;
     if (line.fault) item.className = 'chain-fault-line';
@@ -198,10 +199,12 @@ class ChainView {
     this.view.out.disabled = stepOut(this.steps, shown, this.hidden) < 0;
     this.hideControl(step);
     count.textContent = t('chain.count', { n: shown + 1, total });
-    moment.textContent = momentText(t, step);
+    // (A person's own program's layout says that its first node is none.)
+    const headNode = this.layout?.headNode !== false;
+    moment.textContent = momentText(t, step, headNode);
     where.textContent = whereLine(t, step);
-    if (this.layout !== null) drawStep(t, step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing);
-    text.replaceChildren(...textItems(t, step, this.layout !== null));
+    if (this.layout !== null) drawStep(t, step, this.layout.types[0], (id) => this.steps.rowOf(id), drawing, headNode);
+    text.replaceChildren(...textItems(t, step, this.layout !== null, headNode));
     this.showOutput(step);
     this.tell(step, shown > 0 ? this.steps.at(shown - 1) : null);
     section.dataset.step = String(shown + 1);
@@ -365,6 +368,8 @@ function listenToRuns(chain, page) {
   });
   page.on('started', () => {
     delete chain.view.section.dataset.complete;
+    // (Each run tells its node types again.)
+    chain.layout = null;
     chain.stepsRun = false;
     chain.reset();
     chain.later();

@@ -29,18 +29,20 @@ export const outputName = 'program.wasm';
 // clang++ does not take a .c file as C++ with a warning.
 export function ownFileNames(language) {
   const ending = language === 'c' ? 'c' : 'cpp';
-  return { start: `own/start.${ending}`, textbook: `own/textbook.${ending}`, include: 'own/include' };
+  return {
+    start: `own/start.${ending}`, textbook: `own/textbook.${ending}`, heap: `own/heap.${ending}`, include: 'own/include',
+  };
 }
 
 // The compiler's file system for a compile of TEXT as FILE, with the
-// page's own files (GLUE: the text of start.c, textbook.c and conio.h),
-// as runClang takes it: a folder is an object.
+// page's own files (GLUE: the text of start.c, textbook.c, heap.c and
+// conio.h), as runClang takes it: a folder is an object.
 export function fileTree(file, text, glue) {
   const ending = languageOf(file) === 'c' ? 'c' : 'cpp';
   return {
     [file]: text,
     own: {
-      [`start.${ending}`]: glue.start, [`textbook.${ending}`]: glue.textbook,
+      [`start.${ending}`]: glue.start, [`textbook.${ending}`]: glue.textbook, [`heap.${ending}`]: glue.heap,
       include: { 'conio.h': glue.conio },
     },
   };
@@ -54,8 +56,11 @@ export function fileTree(file, text, glue) {
 // integer overflow, an index out of an array's bounds, a null pointer used
 // stop the program at once (the worker says "the program crashed"), at no
 // cost in size worth telling. The stack is 8 MiB, as on Linux, so that a
-// large local array works as it does there.
-export function compilerArgs(file) {
+// large local array works as it does there. With STEPS, the program is
+// made to give its steps (worker/own-steps.js): with its DWARF (-g), its
+// stack pointer exported, and its heap's functions wrapped
+// (glue/own/heap.c).
+export function compilerArgs(file, steps = false) {
   const language = languageOf(file);
   const own = ownFileNames(language);
   return [
@@ -70,6 +75,9 @@ export function compilerArgs(file) {
     '-idirafter', `/${own.include}`,
     file, own.start, own.textbook,
     '-Wl,-z,stack-size=8388608',
+    ...(steps
+      ? ['-g', own.heap, '-Wl,--export=__stack_pointer', '-Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc,--wrap=free']
+      : []),
     '-o', outputName,
   ];
 }
