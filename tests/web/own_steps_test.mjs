@@ -128,13 +128,14 @@ const valuesOf = (frame) => Object.fromEntries(frame.vars.map(({ name, value }) 
   [name, value.unset ? 'unset' : value.text ?? value.chars ?? value.fields?.map((field) => `${field.name}=${field.value.text}`).join(' ')]));
 
 let page;
-const run = async (options) => {
+// (A run that crashes, CRASHES, ends with the crash's words.)
+const run = async (options, crashes = false) => {
   page ??= await browser.newPage();
   page.setDefaultTimeout(10 * wait);
   if (page.url() === 'about:blank') await page.goto(`${address}programs.json`, { timeout: wait });
   const ran = await page.evaluate(compileAndRun, { charset: 'utf8', lines: [], jspi: true, ...options });
   assert.equal(ran.failed, undefined, ran.failed);
-  assert.equal(ran.error, null);
+  if (!crashes) assert.equal(ran.error, null);
   return ran;
 };
 
@@ -320,6 +321,48 @@ int main(void) {
   const [done] = at(14);
   assert.equal(value(done, 'a').pointer, 'freed');
   assert.equal(value(done, 'zeros').pointer, 'freed');
+});
+
+test('a program that overruns its array, or recurses without end, is pictured up to where it stopped, which its last picture says', async () => {
+  const overrun = `#include <stdio.h>
+
+int main(void) {
+    int a[5];
+    int i;
+    for (i = 0; i <= 5; i++) {
+        a[i] = i * i;
+    }
+    printf("%d\\n", a[4]);
+    return 0;
+}
+`;
+  const ran = await run({ source: overrun, file: 'overrun.c' }, true);
+  assert.equal(ran.output, '');
+  assert.match(ran.error, /crashed: it stopped at a check/);
+  const last = ran.pictures.at(-1);
+  assert.deepEqual([last.moment, last.fault], ['end', ran.error]);
+  // Stopped at the store of a[5], i being 5, the array's five cells set.
+  assert.deepEqual(last.where.map((frame) => [frame.fn, frame.line]), [['main', 7]]);
+  const main = last.where[0].vars;
+  assert.equal(main.find((variable) => variable.name === 'i').value.text, '5');
+  assert.deepEqual(main.find((variable) => variable.name === 'a').value.cells.map((cell) => cell.text), ['0', '1', '4', '9', '16']);
+
+  const endless = `int down(int n) {
+    return down(n + 1) + 1;
+}
+
+int main(void) {
+    return down(0);
+}
+`;
+  const deep = await run({ source: endless, file: 'endless.c', counted: true }, true);
+  assert.match(deep.error, /crashed: (its calls went too deep|out-of-bounds memory access)/);
+  const [, end] = deep.pictures;
+  assert.equal(end.fault, deep.error);
+  assert.equal(end.where.length, 64, 'the innermost frames, as many as a picture shows');
+  assert.ok(end.where.every((frame) => frame.fn === 'down'));
+  const n = end.where.map((frame) => Number(frame.vars[0].value.text));
+  assert.ok(n[0] > 1000 && n.every((value, k) => k === 0 || value === n[k - 1] - 1), 'each frame its own n, one less outwards');
 });
 
 test('a char array of Chinese reads as its text in either charset, a struct by value by field, a negative int as written', async () => {

@@ -81,7 +81,8 @@ export function ChainPictures(layout, framesNow = null) {
   }
 
   // A picture of the moment: KIND, the node it is about (ADDRESS), the
-  // bytes of output so far (OUTPUT), the memory (BUFFER).
+  // bytes of output so far (OUTPUT), the memory (BUFFER); at the end, what
+  // stopped the program (FAULT, in words), if something did.
   var most = framesNow ? chainLimits.steps : chainLimits.pictures;
   var none = [];    // the nodes of every picture of no node, one list for them all
   var last = null;  // the picture taken last
@@ -99,7 +100,7 @@ export function ChainPictures(layout, framesNow = null) {
     previous.where = [Object.assign({}, called, { vars: vars })].concat(previous.where.slice(1));
   }
 
-  function take(kind, buffer, output, address) {
+  function take(kind, buffer, output, address, fault) {
     if ((count >= most || inAll >= chainLimits.nodesInAll) && kind !== 'end' && kind !== 'waits') {
       ++left;
       return;
@@ -107,6 +108,7 @@ export function ChainPictures(layout, framesNow = null) {
     ++count;
     var view = new DataView(buffer);
     var picture = { moment: kind, output: output, nodes: none, more: 0, left: left };
+    if (fault) picture.fault = fault;
     if (framesNow) {
       var now = framesNow();
       picture.where = now && now.where;
@@ -157,8 +159,9 @@ export function ChainPictures(layout, framesNow = null) {
   }
 
   return {
-    // A block made or freed (operator new or delete), or the program's end.
-    block: function (event, address, size, buffer, output) {
+    // A block made or freed (operator new or delete), or the program's end
+    // (FAULT: what stopped it, when something did).
+    block: function (event, address, size, buffer, output, fault) {
       if (event === blockEvent.made) {
         freed.delete(address);
         var type = typeOfSize(size);
@@ -174,7 +177,7 @@ export function ChainPictures(layout, framesNow = null) {
         freed.set(address, node.id);
         if (freed.size > 10000) freed.delete(freed.keys().next().value);
       } else if (event === blockEvent.end && buffer) {
-        take('end', buffer, output);
+        take('end', buffer, output, undefined, fault);
       }
     },
     // The program waits for input, has printed a line, or calls one of its

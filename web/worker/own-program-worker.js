@@ -240,7 +240,9 @@ function makeRun() {
   function ended(status, error = null) {
     if (over) return;
     over = true;
-    if (pictures) pictures.block(blockEvent.end, 0, 0, memoryBuffer(), outTotal);
+    // (The last picture is where it stopped: a crash's frames are as its
+    // last step left them.)
+    if (pictures) pictures.block(blockEvent.end, 0, 0, memoryBuffer(), outTotal, error);
     flushOutput(true);
     post({ type: toPage.ended, status, error, files: directory ? directoryFiles() : [], change });
   }

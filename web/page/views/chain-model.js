@@ -34,6 +34,7 @@ addWords({
     'chain.lineWaits': 'Printed a line; waits for input.',
     'chain.linesWaits': 'Printed {count} lines; waits for input.',
     'chain.end': 'The program ended.',
+    'chain.fault': 'Stopped at this step: {fault}.',
     'chain.call': 'Calls {fn}.',
     'chain.return': 'Returns from {fn}.',
     'chain.branch': 'Goes on at line {line}.',
@@ -80,6 +81,7 @@ addWords({
     'chain.lineWaits': '输出一行，等待输入。',
     'chain.linesWaits': '输出 {count} 行，等待输入。',
     'chain.end': '程序结束。',
+    'chain.fault': '在这一步意外停止：{fault}。',
     'chain.call': '调用 {fn}。',
     'chain.return': '从 {fn} 返回。',
     'chain.branch': '执行到第 {line} 行。',
@@ -371,7 +373,7 @@ export function momentText(t, step, headNode = true) {
     const node = step.nodes.find((each) => each.id === step.node);
     return t('chain.freed', { label: node ? label(t, node, headNode) : '?', address: hex(step.address) });
   }
-  if (step.moment === 'end') return t('chain.end');
+  if (step.moment === 'end') return step.fault ? t('chain.fault', { fault: step.fault }) : t('chain.end');
   if (step.moment === 'call' || step.moment === 'return') {
     return t(`chain.${step.moment}`, { fn: step.where?.[0]?.fn ?? '?' });
   }
