@@ -164,51 +164,153 @@ test('Stop ends a program that loops for ever, and the page goes on', async () =
 });
 
 test('a learner\'s recursive binform stepped: at its deepest step three frames of its function hold 6, 3 and 1, its line marked in the editor', async () => {
-  const page = await newPage();
-  await page.goto(`${address}#binform`, { timeout: wait });
-  await waitForState(page, 'waiting', 'binform to start');
-  const source = learner('binform_right.c');
-  await write(page, source);
+  for (const [size, viewport] of [['desktop', desktop], ['phone', phone]]) {
+    const page = await newPage(viewport);
+    await page.goto(`${address}#binform`, { timeout: wait });
+    await waitForState(page, 'waiting', 'binform to start');
+    const source = learner('binform_right.c');
+    await write(page, source);
+    await page.click('#solution-run');
+    const ownAsks = () => waitFor(page, 'your binform to ask for its number', () =>
+      document.getElementById('status').textContent === 'your binform is running.' &&
+        document.documentElement.dataset.state === 'waiting');
+    await ownAsks();
+    // Show the steps: it is compiled again with its steps, and run again.
+    const runs = await page.evaluate(() => window.runs);
+    await page.click('#steps-toggle');
+    await waitFor(page, 'the stepped run to ask', (before) => window.runs > before &&
+      document.getElementById('status').textContent === 'your binform is running.' &&
+      document.documentElement.dataset.state === 'waiting', runs);
+    await page.click('#terminal');
+    await typeLine(page, '6');
+    await waitForState(page, 'ended', 'the stepped run to end');
+    await waitFor(page, 'its steps', () => Number(document.getElementById('chain').dataset.steps) > 5);
+    // The function that calls itself, and its parameter, from the source.
+    const [, fn, param] = /void (\w+)\(int (\w+)\)/.exec(source);
+    const total = await page.$eval('#chain', (view) => Number(view.dataset.steps));
+    let deepest = null;
+    for (let k = 0; k < total && !deepest; k += 1) {
+      await page.$eval('#chain-slider', (slider, n) => {
+        slider.value = String(n);
+        slider.dispatchEvent(new Event('input'));
+      }, k + 1);
+      const frames = await page.$$eval('#frames .frame', (all) => all.map((frame) => ({
+        head: frame.querySelector('.frame-head').textContent,
+        rows: [...frame.querySelectorAll('tbody tr')].map((row) => [...row.children].map((cell) => cell.textContent)),
+      })));
+      const own = frames.filter((frame) => frame.head.startsWith(`${fn} `));
+      if (own.length === 3 && frames.length === 4) deepest = frames;
+    }
+    assert.ok(deepest, `a step with three frames of ${fn} over main's (${size})`);
+    const values = deepest.slice(0, 3).map((frame) => frame.rows.find((row) => row[0] === param)?.[2]?.replace(' (changed)', ''));
+    assert.deepEqual(values, ['1', '3', '6']);
+    assert.match(deepest[3].head, /^main /);
+    // The step's line, marked in the editor, is the innermost frame's.
+    const line = Number(/line (\d+)/.exec(deepest[0].head)[1]);
+    assert.equal(await page.$eval('#solution .cm-step-line', (mark) => mark.textContent), source.split('\n')[line - 1]);
+    await page.$eval('#chain', (view) => view.scrollIntoView());
+    await page.screenshot({ path: path.join(shotDir, size === 'phone' ? 'solution-steps-phone.png' : 'solution-steps.png') });
+    await page.click('#steps-toggle');  // the steps hidden again
+    await page.close();
+  }
+});
+
+// Runs what the editor of PAGE holds with its steps, typing LINES, to its
+// end: "Compile and run", then "Show the steps" as soon as it runs.
+async function stepOwn(page, name, lines) {
   await page.click('#solution-run');
-  const ownAsks = () => waitFor(page, 'your binform to ask for its number', () =>
-    document.getElementById('status').textContent === 'your binform is running.' &&
-      document.documentElement.dataset.state === 'waiting');
-  await ownAsks();
-  // Show the steps: it is compiled again with its steps, and run again.
+  await waitFor(page, `your ${name} to run`, (said) => document.getElementById('status').textContent === said &&
+    document.documentElement.dataset.state !== 'loading', `your ${name} is running.`);
   const runs = await page.evaluate(() => window.runs);
   await page.click('#steps-toggle');
-  await waitFor(page, 'the stepped run to ask', (before) => window.runs > before &&
-    document.getElementById('status').textContent === 'your binform is running.' &&
-    document.documentElement.dataset.state === 'waiting', runs);
-  await page.click('#terminal');
-  await typeLine(page, '6');
-  await waitForState(page, 'ended', 'the stepped run to end');
-  await waitFor(page, 'its steps', () => Number(document.getElementById('chain').dataset.steps) > 5);
-  // The function that calls itself, and its parameter, from the source.
-  const [, fn, param] = /void (\w+)\(int (\w+)\)/.exec(source);
-  const total = await page.$eval('#chain', (view) => Number(view.dataset.steps));
-  let deepest = null;
-  for (let k = 0; k < total && !deepest; k += 1) {
-    await page.$eval('#chain-slider', (slider, n) => {
-      slider.value = String(n);
-      slider.dispatchEvent(new Event('input'));
-    }, k + 1);
-    const frames = await page.$$eval('#frames .frame', (all) => all.map((frame) => ({
-      head: frame.querySelector('.frame-head').textContent,
-      rows: [...frame.querySelectorAll('tbody tr')].map((row) => [...row.children].map((cell) => cell.textContent)),
-    })));
-    const own = frames.filter((frame) => frame.head.startsWith(`${fn} `));
-    if (own.length === 3 && frames.length === 4) deepest = frames;
+  await waitFor(page, 'the stepped run', (before) => window.runs > before && document.documentElement.dataset.state !== 'loading', runs);
+  for (const line of lines) {
+    await waitForState(page, 'waiting', `your ${name} to ask`);
+    await page.click('#terminal');
+    await typeLine(page, line);
   }
-  assert.ok(deepest, `a step with three frames of ${fn} over main's`);
-  const values = deepest.slice(0, 3).map((frame) => frame.rows.find((row) => row[0] === param)?.[2]?.replace(' (changed)', ''));
-  assert.deepEqual(values, ['1', '3', '6']);
-  assert.match(deepest[3].head, /^main /);
-  // The step's line, marked in the editor, is the innermost frame's.
-  const line = Number(/line (\d+)/.exec(deepest[0].head)[1]);
-  assert.equal(await page.$eval('#solution .cm-step-line', (mark) => mark.textContent), source.split('\n')[line - 1]);
-  await page.screenshot({ path: path.join(shotDir, 'solution-steps.png') });
-  await page.click('#steps-toggle');  // the steps hidden again
+  await waitForState(page, 'ended', `the stepped run of your ${name} to end`);
+  await waitFor(page, 'every step in the view', () => document.getElementById('chain').dataset.complete === 'true');
+}
+
+// Shows the first step of PAGE's step view whose moment reads as WORDS: its
+// number, or 0 where none does.
+const showStep = (page, words) => page.evaluate((pattern) => {
+  const slider = document.getElementById('chain-slider');
+  for (let n = 1; n <= Number(slider.max); n += 1) {
+    slider.value = String(n);
+    slider.dispatchEvent(new Event('input'));
+    if (new RegExp(pattern).test(document.getElementById('chain-moment').textContent)) return n;
+  }
+  return 0;
+}, words.source);
+
+test('a learner\'s own chain stepped: its nodes drawn, the deleted one marked freed, the head held by main', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#nodechain`, { timeout: wait });
+  await waitForState(page, 'waiting', 'nodechain to start');
+  await write(page, learner('nodechain_right.c'));
+  await stepOwn(page, 'nodechain', ['90 80 70 -9999', '80', '70 95']);
+  assert.match(await page.$eval('#chain-heading', (h) => h.textContent), /^Chain/);
+  // The step where 80 is deleted: its node drawn as freed, still linked to 70's.
+  assert.ok(await showStep(page, /^Node 80 freed/), 'a step freeing 80\'s node');
+  const drawn = () => page.$$eval('#chain-drawing .chain-node', (nodes) => nodes.map((node) => ({
+    values: [...node.querySelectorAll('.chain-value')].map((value) => value.textContent),
+    state: node.getAttribute('class').replace('chain-node', '').trim(),
+  })));
+  assert.deepEqual(await drawn(), [
+    { values: ['90'], state: 'chain-head' }, { values: ['80'], state: 'chain-freed' }, { values: ['70'], state: '' },
+  ]);
+  const text = () => page.$$eval('#chain-text li', (items) => items.map((item) => item.textContent));
+  assert.ok((await text()).includes('90 → 70'), 'the chain in words, past the freed node');
+  assert.match((await text())[0], /^Line \d+ of nodechain\.c, in delete; called from line \d+ of nodechain\.c, in main/);
+  assert.deepEqual(await axeViolations(page, '#chain'), []);
+  await page.$eval('#chain', (view) => view.scrollIntoView());
+  await page.screenshot({ path: path.join(shotDir, 'solution-chain.png') });
+  // After the insertion: 90, 95, 70, the head still 90's.
+  assert.ok(await showStep(page, /^Returns from insert/), 'a step returning from insert');
+  assert.deepEqual((await drawn()).map((node) => node.values[0]), ['90', '70', '95']);
+  assert.ok((await text()).includes('90 → 95 → 70'));
+  assert.deepEqual(pageErrors.get(page), []);
+  await page.close();
+});
+
+test('a learner\'s program that overruns its array is stepped to its crash: the last step says so, at the line that crashed', async () => {
+  const page = await newPage();
+  await page.goto(`${address}#tensort`, { timeout: wait });
+  await waitForState(page, 'ended', 'tensort to run');
+  // A bubble sort whose inner loop goes one too far: a[j + 1] is a[10] at its first pass's end.
+  const source = `#include <stdio.h>
+
+int main(void)
+{
+    int a[10], i, j, t;
+    printf("Please input ten numbers:\\n");
+    for (i = 0; i < 10; i++)
+        scanf("%d", &a[i]);
+    for (i = 0; i < 10; i++)
+        for (j = 0; j < 10 - i; j++)
+            if (a[j] > a[j + 1]) {
+                t = a[j];
+                a[j] = a[j + 1];
+                a[j + 1] = t;
+            }
+    for (i = 0; i < 10; i++)
+        printf("%d ", a[i]);
+    printf("\\n");
+    return 0;
+}
+`;
+  await write(page, source);
+  await stepOwn(page, 'tensort', ['5 3 8 1 9 2 7 4 6 0']);
+  const moment = await page.$eval('#chain-moment', (p) => p.textContent);
+  assert.match(moment, /^Stopped at this step: the program crashed: it stopped at a check/);
+  assert.equal(await page.$eval('#solution .cm-step-line', (mark) => mark.textContent), '            if (a[j] > a[j + 1]) {');
+  const frame = await page.$$eval('#frames .frame tbody tr', (rows) => rows.map((row) => [...row.children].map((cell) => cell.textContent)));
+  const value = (name) => frame.find((row) => row[0] === name)[2].replace(' (changed)', '');
+  assert.deepEqual([value('i'), value('j')], ['0', '9']);
+  assert.deepEqual(await axeViolations(page, '#chain'), []);
+  await page.screenshot({ path: path.join(shotDir, 'solution-crash.png') });
   await page.close();
 });
 

@@ -48,7 +48,8 @@ addWords({
     'frames.toOther': '→ {address}',
     'frames.heap': 'Block {id} of the heap: {type}[{count}] at {address}',
     'frames.heapHeading': 'Heap',
-    'frames.frame': '{fn}, line {line}',
+    'frames.frame': '{fn}, line {line}, depth {depth}',
+    'frames.vars': 'The variables of {fn}, line {line}, depth {depth}',
   },
   zh: {
     'frames.line': '第 {line} 行',
@@ -73,7 +74,8 @@ addWords({
     'frames.toOther': '→ {address}',
     'frames.heap': '堆块 {id}：{type}[{count}]，位于 {address}',
     'frames.heapHeading': '堆',
-    'frames.frame': '{fn}，第 {line} 行',
+    'frames.frame': '{fn}，第 {line} 行，第 {depth} 层',
+    'frames.vars': '{fn} 的变量（第 {line} 行，第 {depth} 层）',
   },
 });
 

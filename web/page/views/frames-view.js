@@ -126,7 +126,10 @@ const typeName = (name) => (name ?? '').replace(/ (?=[*&])/g, '\u00a0');
 // FRAME of STEP: its head and its table of variables; CHANGED the set of
 // the step's changed variables.
 function drawFrame(t, frame, step, changed, innermost) {
-  const label = t('frames.frame', { fn: frame.fn, line: frame.line });
+  // (Each frame's landmark and its table's are named apart, a recursion's
+  // frames at the same line by their depth.)
+  const named = { fn: frame.fn, line: frame.line, depth: frame.depth };
+  const label = t('frames.frame', named);
   const box = el('section', { className: innermost ? 'frame frame-inner' : 'frame' });
   box.setAttribute('aria-label', label);
   box.append(el('h4', { className: 'frame-head' }, el('span', { className: 'frame-fn' }, frame.fn), ` — ${t('frames.line', { line: frame.line })}`,
@@ -153,7 +156,7 @@ function drawFrame(t, frame, step, changed, innermost) {
   // A wide table scrolls within its own box: keys reach it.
   const scroll = el('div', { className: 'frame-scroll', tabIndex: 0 }, el('table', { className: 'frame-vars' }, head, body));
   scroll.setAttribute('role', 'region');
-  scroll.setAttribute('aria-label', label);
+  scroll.setAttribute('aria-label', t('frames.vars', named));
   box.append(scroll);
   return box;
 }

@@ -146,7 +146,9 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     writeClosing(() => (error !== null ? `\r\n\x1b[31m${t('screen.stopped', { name: nameOf(mine), error })}\x1b[0m\r\n` : '') +
                        `\r\n${grey}${t('screen.ended', { name: nameOf(mine), status: shown })}\r\n` +
                        `${t('screen.again')}\x1b[0m\r\n`);
-    say('status.ended', { name: mine.name, status: shown });
+    // (A program that crashed, or went past a limit, has no exit status: it is said what stopped it.)
+    if (error !== null) say('status.fault', { name: mine.name, error });
+    else say('status.ended', { name: mine.name, status: shown });
     root.dataset.exitStatus = String(shown);
     setState('ended');
     files.keep(mine.program, directory);
