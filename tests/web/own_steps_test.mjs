@@ -365,6 +365,28 @@ int main(void) {
   assert.ok(n[0] > 1000 && n.every((value, k) => k === 0 || value === n[k - 1] - 1), 'each frame its own n, one less outwards');
 });
 
+test('a variable-length array shows as many cells as its count, once it is made', async () => {
+  const source = `#include <stdio.h>
+
+int main(void) {
+    int n;
+    scanf("%d", &n);
+    int a[n];
+    for (int i = 0; i < n; i++) a[i] = i * 3;
+    printf("%d\\n", a[n - 1]);
+    return 0;
+}
+`;
+  const ran = await run({ source, file: 'vla.c', lines: ['4\n'] });
+  assert.equal(ran.output, '9\n');
+  const array = (picture) => picture.where[0].vars.find((variable) => variable.name === 'a');
+  const before = ran.pictures.find((picture) => picture.where[0]?.line === 6);
+  assert.deepEqual(array(before).value, { unset: true });
+  const printed = array(ran.pictures.find((picture) => picture.moment === 'line'));
+  assert.equal(printed.type, 'int[4]');
+  assert.deepEqual(printed.value.cells.map((cell) => cell.text), ['0', '3', '6', '9']);
+});
+
 test('a char array of Chinese reads as its text in either charset, a struct by value by field, a negative int as written', async () => {
   for (const charset of ['gbk', 'utf8']) {
     const ran = await run({ source: hero, file: 'hero.c', charset });

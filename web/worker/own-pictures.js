@@ -7,10 +7,10 @@
 // frame) and its line table each hook's line; the hooks give each frame's
 // base. Only memory is read: nothing here calls into the program.
 
-import { decodeExpression, lineRows, readDwarf } from '../shared/dwarf.js';
+import { decodeExpression, lineRows, readDwarf, resolveType } from '../shared/dwarf.js';
 import { codeOffset, frameTable } from '../shared/frame-table.js';
 import { nodeTypes } from '../shared/node-types.js';
-import { keptSame, readValue } from './values.js';
+import { keptSame, readValue, sizeOf } from './values.js';
 
 // The most frames a picture shows, innermost first (as step-frames.js').
 export const mostFrames = 64;
@@ -34,15 +34,41 @@ function sleb(value) {
     if (done) return out;
   }
 }
+//
+// A variable-length array's place is such a local, named by a location
+// list (from where the array is made): its count is in the compiler's own
+// variable that its type's range names. It is given back as VLAS, by
+// `LOW:NAME:LINE` (its function's DW_AT_low_pc, its name and line): { at
+// (the count's place in the frame), size (the count's bytes) }.
 function markLocals(dwarf) {
+  const vlas = new Map();
   for (const entry of dwarf.entries.values()) {
     if (entry.tag !== 'DW_TAG_variable' && entry.tag !== 'DW_TAG_formal_parameter') continue;
     const location = entry.attributes.get('DW_AT_location');
-    if (!(location instanceof Uint8Array)) continue;
-    const [first] = decodeExpression(location, entry.unit);
-    if (first?.op !== 'DW_OP_WASM_location' || first.args[0] !== 0) continue;
-    entry.attributes.set('DW_AT_location', new Uint8Array([0x91, ...sleb(marked - first.args[1])]));
+    const expressions = location instanceof Uint8Array ? [location]
+      : Array.isArray(location) ? location.map((each) => each.expression) : [];
+    const locals = new Set(expressions.map((expression) => {
+      const [first] = decodeExpression(expression, entry.unit);
+      return first?.op === 'DW_OP_WASM_location' && first.args[0] === 0 ? first.args[1] : null;
+    }));
+    if (locals.size !== 1 || locals.has(null)) continue;
+    const [local] = locals;
+    entry.attributes.set('DW_AT_location', new Uint8Array([0x91, ...sleb(marked - local)]));
+    if (location instanceof Uint8Array) continue;
+    const type = resolveType(entry.attributes.get('DW_AT_type'));
+    const range = type?.tag === 'DW_TAG_array_type' ? type.children.find((child) => child.tag === 'DW_TAG_subrange_type') : null;
+    const count = range?.attributes.get('DW_AT_count');
+    const countAt = count?.attributes?.get('DW_AT_location');
+    if (!(countAt instanceof Uint8Array)) continue;
+    const [place] = decodeExpression(countAt, count.unit);
+    let fn = entry.parent;
+    while (fn && fn.tag !== 'DW_TAG_subprogram') fn = fn.parent;
+    if (place?.op !== 'DW_OP_fbreg' || typeof fn?.attributes.get('DW_AT_low_pc') !== 'number') continue;
+    vlas.set(`${fn.attributes.get('DW_AT_low_pc')}:${entry.attributes.get('DW_AT_name')}:${entry.attributes.get('DW_AT_decl_line')}`, {
+      at: place.args[0], size: resolveType(count.attributes.get('DW_AT_type'))?.attributes.get('DW_AT_byte_size') ?? 4,
+    });
   }
+  return vlas;
 }
 
 // The frames of the program of module BYTES (its original, with its DWARF)
@@ -58,10 +84,39 @@ function markLocals(dwarf) {
 export function ownFrames(bytes, made, charset, memory, heap) {
   const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes.buffer ?? bytes, bytes.byteOffset ?? 0);
   const dwarf = readDwarf(input);
-  markLocals(dwarf);
+  const vlas = markLocals(dwarf);
   const code = codeOffset(input);
   const table = frameTable(dwarf.entries, ownFile, code);
   const { functions, types } = table;
+
+  // A variable-length array's type at a step: its element type's array of
+  // the count its frame holds (each count's type made once); null when the
+  // count is past what memory could hold.
+  const vlaOf = new Map();
+  for (const fn of functions) {
+    for (const variable of fn.vars) {
+      const vla = vlas.get(`${fn.low - code}:${variable.name}:${variable.line}`);
+      if (vla && types[variable.type]?.kind === 'array') vlaOf.set(variable, vla);
+    }
+  }
+  const sized = new Map();
+  const vlaType = (view, frame, variable) => {
+    const vla = vlaOf.get(variable);
+    const at = frame.base + vla.at;
+    if (at < 0 || at + vla.size > view.byteLength) return null;
+    const count = view.getUint32(at, true);
+    if (vla.size === 8 && view.getUint32(at + 4, true) !== 0) return null;
+    const of = types[variable.type].of;
+    const each = sizeOf(types, of);
+    if (count * each > view.byteLength) return null;
+    const key = `${of}:${count}`;
+    if (!sized.has(key)) {
+      const name = `${types[variable.type].name.replace(/\[[^\]]*\]$/, '')}[${count}]`;
+      types.push({ kind: 'array', name, of, count, size: count * each });
+      sized.set(key, types.length - 1);
+    }
+    return sized.get(key);
+  };
 
   // Each hook's line: the line table's row at or before its offset, of the
   // program's own file.
@@ -176,11 +231,14 @@ export function ownFrames(bytes, made, charset, memory, heap) {
           for (const variable of frame.fn.vars) {
             if (variable.scopes && !variable.scopes.some(([low, high]) => frame.at >= low && frame.at < high)) continue;
             const place = placeOf(frame, variable);
+            const set = isSet(frame, variable);
+            // (A variable-length array as long as its count says, once it is made.)
+            const type = vlaOf.has(variable) && set ? vlaType(view, frame, variable) : variable.type;
             vars.push({
               name: variable.name,
-              type: types[variable.type]?.name ?? '?',
-              value: place === null ? { other: types[variable.type]?.name ?? '?' }
-                : isSet(frame, variable) ? readValue(view, place, variable.type, targets) : { unset: true },
+              type: types[type ?? variable.type]?.name ?? '?',
+              value: place === null || type === null ? { other: types[variable.type]?.name ?? '?' }
+                : set ? readValue(view, place, type, targets) : { unset: true },
               ...(variable.param ? { param: true } : {}),
             });
           }

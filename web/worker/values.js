@@ -80,7 +80,8 @@ function integer(view, address, size, signed) {
   return String(signed ? view.getInt32(address, true) : view.getUint32(address, true));
 }
 
-const sizeOf = (types, index) => {
+// The bytes of the table's type INDEX in TYPES.
+export const sizeOf = (types, index) => {
   const type = types[index];
   if (!type) return 0;
   if (type.kind === 'pointer') return 4;
