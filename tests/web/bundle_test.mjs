@@ -108,6 +108,12 @@ test('each page loads one stylesheet and one module, bundled; index.html and emb
     assert.ok(!firstVisit.includes(text), `a first visit loads ${text}`);
   }
   assert.ok(read(solution).includes('cm-editor'));
+  // Nor the steps of a person's own program: the DWARF reader and the
+  // instrumenter come with the compiler, in the worker of its runs.
+  for (const text of ['DW_TAG_subprogram', 'a function body ends inside an instruction']) {
+    assert.ok(!firstVisit.includes(text), `a first visit loads ${text}`);
+    assert.ok(read('own-program-worker.js').includes(text), `own-program-worker.js holds ${text}`);
+  }
   for (const sheet of ['index.css', 'embed.css']) assert.ok(!read(sheet).includes('.solution-editor'), `${sheet} lacks .solution-editor`);
   // Nor the frames' styles, a sheet of their own with their rules on paper.
   for (const sheet of ['index.css', 'embed.css']) assert.ok(!read(sheet).includes('.frames-cell'), `${sheet} lacks .frames-cell`);
