@@ -160,6 +160,19 @@ test('Stop ends a program that loops for ever, and the page goes on', async () =
   await waitForState(page, 'ended', 'the loop to be stopped');
   await waitFor(page, 'the stop on the screen', () =>
     document.querySelector('.xterm-rows').innerText.includes('[your divscan stopped]'));
+  // Its steps: shown as they come while it loops, kept when Stop ends it.
+  await page.click('#steps-toggle');
+  await waitFor(page, 'the loop\'s steps to come', () => document.documentElement.dataset.state === 'running' &&
+    Number(document.getElementById('chain').dataset.steps) > 1000);
+  await page.click('#stop');
+  await waitForState(page, 'ended', 'the stepped loop to be stopped');
+  await waitFor(page, 'the view to hold the steps that came', () => document.getElementById('chain').dataset.complete === 'true');
+  const steps = await page.$eval('#chain', (view) => Number(view.dataset.steps));
+  assert.ok(steps > 1000, `${steps} steps kept`);
+  await page.click('#chain-previous');
+  assert.equal(await page.$eval('#chain', (view) => Number(view.dataset.step)), steps - 1);
+  assert.match(await page.$eval('#chain-where', (p) => p.textContent), /^main · divscan\.c:[45]$/);
+  await page.click('#steps-toggle');
   await page.close();
 });
 
