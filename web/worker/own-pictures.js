@@ -34,8 +34,9 @@ function sleb(value) {
     if (done) return out;
   }
 }
-//
-// A variable-length array's place is such a local, named by a location
+
+// Each such variable of DWARF so marked. A variable-length array's place
+// is such a local, named by a location
 // list (from where the array is made): its count is in the compiler's own
 // variable that its type's range names. It is given back as VLAS, by
 // `LOW:NAME:LINE` (its function's DW_AT_low_pc, its name and line): { at

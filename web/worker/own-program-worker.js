@@ -165,15 +165,26 @@ function makeRun() {
     wrote();
   }
 
-  // Standard output and error as the program sees them: a character device.
-  class Output extends Fd {
+  // Standard input, output and error as the program sees them: character
+  // devices, with the RIGHTS (wasi.RIGHTS_FD_READ or _WRITE) of each.
+  class CharacterDevice extends Fd {
+    constructor(rights) {
+      super();
+      this.rights = rights;
+    }
     fd_fdstat_get() {
       const fdstat = new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0);
-      fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_WRITE);
+      fdstat.fs_rights_base = BigInt(this.rights);
       return { ret: 0, fdstat };
     }
     fd_filestat_get() {
       return { ret: 0, filestat: new wasi.Filestat(0n, wasi.FILETYPE_CHARACTER_DEVICE, 0n) };
+    }
+  }
+
+  class Output extends CharacterDevice {
+    constructor() {
+      super(wasi.RIGHTS_FD_WRITE);
     }
     fd_write(data) {
       write(data);
@@ -186,14 +197,9 @@ function makeRun() {
   let inputEnded = false;
   let reader = null;
 
-  class Input extends Fd {
-    fd_fdstat_get() {
-      const fdstat = new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0);
-      fdstat.fs_rights_base = BigInt(wasi.RIGHTS_FD_READ);
-      return { ret: 0, fdstat };
-    }
-    fd_filestat_get() {
-      return { ret: 0, filestat: new wasi.Filestat(0n, wasi.FILETYPE_CHARACTER_DEVICE, 0n) };
+  class Input extends CharacterDevice {
+    constructor() {
+      super(wasi.RIGHTS_FD_READ);
     }
     fd_read(size) {
       const data = pending.slice(0, size);
