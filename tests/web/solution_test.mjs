@@ -173,6 +173,16 @@ test('Stop ends a program that loops for ever, and the page goes on', async () =
   assert.equal(await page.$eval('#chain', (view) => Number(view.dataset.step)), steps - 1);
   assert.match(await page.$eval('#chain-where', (p) => p.textContent), /^main · divscan\.c:[45]$/);
   await page.click('#steps-toggle');
+  // One that computes without printing is said to run, not to load, and Stop ends it too.
+  await waitForState(page, 'running', 'the loop to run again');
+  await page.click('#stop');
+  await waitForState(page, 'ended', 'the loop to be stopped again');
+  await write(page, 'int main(void) {\n    volatile unsigned n = 0;\n    for (;;)\n        n++;\n}\n');
+  await page.click('#solution-run');
+  await waitFor(page, 'the silent loop to be said running', () => document.documentElement.dataset.state === 'running' &&
+    document.getElementById('status').textContent === 'your divscan is running.');
+  await page.click('#stop');
+  await waitForState(page, 'ended', 'the silent loop to be stopped');
   await page.close();
 });
 

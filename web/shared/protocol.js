@@ -21,6 +21,8 @@
 // Worker to page (toPage):
 //   program  { name, steps, script, wasm, map }  the program as the worker
 //            fetched it, for the page to hand to later runs
+//   started  {}           the program has started (its main is about to
+//            run): it runs, whether or not it prints
 //   output   { bytes }    what the program wrote (standard output and
 //            standard error, as they came)
 //   read     {}           the program waits for a line
@@ -60,8 +62,8 @@ export const toWorker = Object.freeze({
 });
 
 export const toPage = Object.freeze({
-  program: 'program', output: 'output', read: 'read', layout: 'layout', steps: 'steps', pictures: 'pictures',
-  ended: 'ended', failed: 'failed',
+  program: 'program', started: 'started', output: 'output', read: 'read', layout: 'layout', steps: 'steps',
+  pictures: 'pictures', ended: 'ended', failed: 'failed',
 });
 
 // A person's own program, compiled in the page. The page and the

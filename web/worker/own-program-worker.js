@@ -414,6 +414,7 @@ function makeRun() {
     host.inst = instance;
     programMemory = instance.exports.memory;
     if (pictures) post({ type: toPage.steps });
+    post({ type: toPage.started });
     try {
       if (suspends) await WebAssembly.promising(instance.exports._start)();
       else instance.exports._start();

@@ -309,6 +309,7 @@ function makeRun() {
             pictures = ChainPictures(m.chainLayout);
           }
           for (const [name, bytes] of early.splice(0)) changeFile(name, bytes);
+          post({ type: toPage.started });
         }],
       });
     } catch (error) {

@@ -210,12 +210,13 @@ export function makeRuns(page, { workers, files, terminal, say }) {
     latest = mine;
     const heard = (message) => {
       if (run !== mine) return;
-      if (message.type === toPage.output) {
+      if (message.type === toPage.started || message.type === toPage.output) {
+        // (A program that computes before it prints runs all the same.)
         if (state === 'loading') {
           setState('running');
           say('status.running', { name: mine.name });
         }
-        show(mine, message.bytes);
+        if (message.type === toPage.output) show(mine, message.bytes);
       } else if (message.type === toPage.read) {
         if (state === 'loading') say('status.running', { name: mine.name });
         asks(mine);
