@@ -294,6 +294,9 @@ test('a learner\'s own chain stepped: its nodes drawn, the deleted one marked fr
   assert.ok(await showStep(page, /^Returns from insert/), 'a step returning from insert');
   assert.deepEqual((await drawn()).map((node) => node.values[0]), ['90', '70', '95']);
   assert.ok((await text()).includes('90 → 95 → 70'));
+  // Checked while its steps are shown, it meets the exercise.
+  const checked = await check(page);
+  assert.ok(checked.meets, checked.text);
   assert.deepEqual(pageErrors.get(page), []);
   await page.close();
 });

@@ -415,10 +415,10 @@ export function initSolution(page, { runs, loads }) {
     stopButton.disabled = now === null;
   }
 
-  // The compiled program for the source as it stands: a promise of its
-  // module's bytes, or null where it did not compile (said).
-  async function compile() {
-    const steps = page.steps();
+  // The compiled program for the source as it stands, made to give its
+  // steps with STEPS: a promise of its module's bytes, or null where it did
+  // not compile (said).
+  async function compile(steps = page.steps()) {
     const key = JSON.stringify({ ...state, steps });
     if (compiled?.key === key) return compiled.wasm;
     working('compile');
@@ -470,7 +470,8 @@ export function initSolution(page, { runs, loads }) {
 
   async function check() {
     if (busy) return;
-    const wasm = await compile();
+    // (Checked as compiled for a run, whether or not the steps are shown.)
+    const wasm = await compile(false);
     if (!wasm) return;
     working('check');
     report.replaceChildren();
