@@ -195,9 +195,15 @@ void repsum(Draw& d, Case& c, bool odd) {
   // Sums within 32 bits: up to 9 terms, 10 of the digit 1, any count of 0.
   const long a = d.between(0, 9);
   w.push_back(str(a));
-  w.push_back(str(d.chance(15) ? d.between(-5, 0) : d.between(1, a == 0 ? 30 : a == 1 ? 10 : 9)));
-  const std::size_t defect = d.below(3);
-  if (odd && defect == 0) {
+  // A count below one (the suite's choice, in a session of its choices of
+  // its own), a sum past 32 bits, a word or input ending early.
+  const bool none = odd && d.chance(25);
+  w.push_back(str(none ? d.between(-5, 0) : d.between(1, a == 0 ? 30 : a == 1 ? 10 : 9)));
+  const std::size_t defect = none ? 3 : d.below(3);
+  if (none) {
+    choice(c, Rule::open,
+           "a count below one: the exercise leaves it open; the suite gives the single term a");
+  } else if (odd && defect == 0) {
     w.back() = str(d.between(11, 40));
     w[w.size() - 2] = str(d.between(1, 9));
     choice(c, Rule::mends,
